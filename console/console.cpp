@@ -1,0 +1,47 @@
+#include "console/console.h"
+
+namespace qolt {
+
+void Console::take_keys(std::optional<Millis> deadline) {
+    // Whatever the last key produced leaves in one piece, before any wait.
+    backend_.present(screen_);
+    const std::size_t before = keys_.size();
+    backend_.read_keys(keys_, deadline);
+    keys_received_ += keys_.size() - before;
+}
+
+std::string Console::console_poll_key() {
+    if (keys_.empty()) take_keys(backend_.now());
+    if (keys_.empty()) return {};
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void Console::console_wait_key() {
+    while (keys_.empty()) take_keys(std::nullopt);
+}
+
+std::string Console::next_key() {
+    console_wait_key();
+    return console_poll_key();
+}
+
+void Console::console_pause(std::int32_t seconds) {
+    // Keys typed before the pause began are not a new key press.
+    take_keys(backend_.now());
+    const std::uint64_t before = keys_received_;
+    std::optional<Millis> deadline;
+    if (seconds > 0) deadline = backend_.now() + Millis{std::int64_t{seconds} * 1000};
+    while (keys_received_ == before) {
+        if (deadline && backend_.now() >= *deadline) break;
+        take_keys(deadline);
+    }
+}
+
+void Console::program_exit() {
+    backend_.present(screen_);
+    throw ProgramExit{};
+}
+
+}  // namespace qolt

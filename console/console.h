@@ -1,0 +1,118 @@
+// The console services: the game's only way to the screen, the keyboard, the
+// clock and random numbers. One Console over a Backend; the terminal and the
+// virtual test backend differ only in how bytes and keys come and go.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/random.h"
+#include "console/screen.h"
+
+namespace qolt {
+
+// Monotonic time, in milliseconds from an arbitrary start.
+using Millis = std::chrono::milliseconds;
+
+// Key texts: empty when no key waits, one character for an ordinary key, or
+// character 0 followed by the PC scan code for a key without a character.
+namespace key {
+inline constexpr char kCtrlC = 3;
+inline constexpr char kBackspace = 8;
+inline constexpr char kEnter = 13;
+inline constexpr char kCtrlZ = 26;
+inline constexpr char kEscape = 27;
+inline constexpr char kSpace = 32;
+
+inline constexpr unsigned char kF1 = 59;  // F1-F10 are 59-68
+inline constexpr unsigned char kHome = 71;
+inline constexpr unsigned char kUp = 72;
+inline constexpr unsigned char kPageUp = 73;
+inline constexpr unsigned char kLeft = 75;
+inline constexpr unsigned char kRight = 77;
+inline constexpr unsigned char kEnd = 79;
+inline constexpr unsigned char kDown = 80;
+inline constexpr unsigned char kPageDown = 81;
+inline constexpr unsigned char kInsert = 82;
+inline constexpr unsigned char kDelete = 83;
+inline constexpr unsigned char kF11 = 133;
+inline constexpr unsigned char kF12 = 134;
+
+inline std::string extended(unsigned char scan_code) {
+    return std::string{'\0', static_cast<char>(scan_code)};
+}
+inline std::string plain(char c) { return std::string(1, c); }
+}  // namespace key
+
+enum class NumberKind { kSingle, kInteger16 };
+
+// Thrown by program_exit (and by a backend for a fatal signal) and caught only
+// in main, so that every destructor on the way runs and the terminal is given back.
+struct ProgramExit {
+    int status = 0;
+    int signal = 0;  // non-zero: end by this signal once the terminal is restored
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Brings the device up to date with the screen model.
+    virtual void present(const Screen& screen) = 0;
+    // Appends the keys that have arrived to `keys`. Sleeps until at least one
+    // new key arrives or `deadline` passes: a deadline not after now() only
+    // looks, no deadline waits as long as it takes.
+    virtual void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) = 0;
+    virtual Millis now() = 0;
+    virtual std::int32_t seconds_since_midnight() = 0;
+};
+
+class Console {
+public:
+    explicit Console(Backend& backend) : backend_(backend) {}
+
+    void console_select_text_mode() {}
+    void console_clear() { screen_.clear(); }
+    void console_set_color(int fg, std::optional<int> bg = std::nullopt) {
+        screen_.set_color(fg, bg);
+    }
+    void console_move_cursor(int row, int col) { screen_.move_cursor(row, col); }
+    void console_print_line(std::string_view text) { screen_.print_line(text); }
+
+    // Never waits: the next buffered key, or the empty text.
+    std::string console_poll_key();
+    // Sleeps until console_poll_key has a key to give; keeps poll loops off the CPU.
+    void console_wait_key();
+    // Returns after `seconds` or at the next key press, which stays buffered;
+    // keys already waiting do not end it. 0 waits for a key only.
+    void console_pause(std::int32_t seconds);
+    // Shows the prompt, lets the player type and edit a line and returns the
+    // number it holds, asking again while the line is refused.
+    double console_read_number(std::string_view prompt, NumberKind kind);
+
+    void random_seed_from_clock() { random_.seed(static_cast<std::uint32_t>(backend_.seconds_since_midnight())); }
+    float random_unit() { return random_.unit(); }
+    Random& random() { return random_; }
+
+    [[noreturn]] void program_exit();
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
+private:
+    // Shows the screen, then lets the backend add keys; counts every key received.
+    void take_keys(std::optional<Millis> deadline);
+    // Waits for and removes the next key.
+    std::string next_key();
+
+    Backend& backend_;
+    Screen screen_;
+    Random random_;
+    std::deque<std::string> keys_;
+    std::uint64_t keys_received_ = 0;
+};
+
+}  // namespace qolt

@@ -1,0 +1,27 @@
+// The real terminal: raw mode on the controlling terminal, taken once and
+// given back on every way out, and the screen model shown on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+
+namespace qolt {
+
+class TerminalBackend : public Backend {
+public:
+    // The terminal in raw mode, or null with `error` set when there is none.
+    static std::unique_ptr<TerminalBackend> open(std::string& error);
+    ~TerminalBackend() override;
+
+    void present(const Screen& screen) override;
+    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
+    Millis now() override;
+    std::int32_t seconds_since_midnight() override;
+};
+
+// Ends the process by `signal`'s default action (the terminal already restored).
+[[noreturn]] void die_of_signal(int signal);
+
+}  // namespace qolt

@@ -1,0 +1,86 @@
+// The record of the run, the two grids, the glyphs and the one conversion
+// from float positions to indices that every part of the game goes through.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace qolt {
+
+struct GameState {
+    float board_width = 0;
+    float board_height = 0;
+    std::int16_t bomb_count = 0;
+    float cursor_x = 0;
+    float cursor_y = 0;
+    float prev_x = 0;
+    float prev_y = 0;
+    float flagged_mines = 0;
+};
+
+inline constexpr std::int16_t MINE_MARK = -1;
+inline constexpr int COLUMN_OFFSET = 5;
+
+inline constexpr char GLYPH_HIDDEN = '#';
+inline constexpr char GLYPH_FLAG = '*';
+inline constexpr char GLYPH_EMPTY = '\xDB';  // code page 437 full block
+inline constexpr char GLYPH_BLANK = ' ';
+inline constexpr char GLYPH_MINE = '@';
+
+// Nearest integer, an exact half to the even one (the default rounding mode).
+inline std::int16_t to_index(float value) {
+    const float rounded = std::nearbyint(value);
+    if (!(rounded >= -32768.0F && rounded <= 32767.0F)) {
+        std::fprintf(stderr, "qolt: index %g out of range\n", static_cast<double>(value));
+        std::abort();
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+// A grid indexed (x, y) from (0, 0) to (last_x, last_y). Every access is
+// checked: an index off the grid is a bug, never a quiet write elsewhere.
+template <typename T>
+class Grid {
+public:
+    Grid() = default;
+    Grid(int last_x, int last_y, T fill)
+        : last_x_(last_x),
+          last_y_(last_y),
+          cells_(static_cast<std::size_t>(last_x + 1) * static_cast<std::size_t>(last_y + 1), fill) {}
+
+    int last_x() const { return last_x_; }
+    int last_y() const { return last_y_; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x <= last_x_ && y <= last_y_; }
+
+    T& operator()(int x, int y) { return cells_[offset(x, y)]; }
+    const T& operator()(int x, int y) const { return cells_[offset(x, y)]; }
+
+private:
+    std::size_t offset(int x, int y) const {
+        if (!contains(x, y)) {
+            std::fprintf(stderr, "qolt: grid cell (%d, %d) outside 0..%d x 0..%d\n", x, y, last_x_,
+                         last_y_);
+            std::abort();
+        }
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(last_x_ + 1) +
+               static_cast<std::size_t>(x);
+    }
+
+    int last_x_ = -1;
+    int last_y_ = -1;
+    std::vector<T> cells_;
+};
+
+// MINE_MARK or the count of neighbouring mines; the border stays 0.
+using MineGrid = Grid<std::int16_t>;
+// The glyph each board cell shows; '\0' is the empty text of row 0 and column 0.
+using ShownGrid = Grid<char>;
+
+// A one-character glyph as the text that console_print_line takes.
+inline std::string_view glyph_text(const char& glyph) { return {&glyph, glyph == '\0' ? 0U : 1U}; }
+
+}  // namespace qolt
