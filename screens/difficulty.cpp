@@ -1,6 +1,95 @@
-// STUB: replaced by the screens work.
 #include "screens/difficulty.h"
 
+#include <cmath>
+#include <string>
+#include <string_view>
+
 namespace qolt {
-void DifficultyMenu::select_difficulty() {}
+
+namespace {
+
+struct MenuLine {
+    int foreground;  // 0: the colours in effect are kept
+    std::string_view text;
+};
+
+constexpr std::array<MenuLine, 5> kMenu{{
+    {0, "                       Select your difficulty level"},
+    {2, "                           1: Newbie: 10x10"},
+    {3, "                          2: Advancer: 15x15"},
+    {4, "                        3: Professional: 20x20"},
+    {5, "                              4: Custom"},
+}};
+
+constexpr std::string_view kHeightPrompt = "                              height = ";
+constexpr std::string_view kWidthPrompt = "                              width = ";
+constexpr std::string_view kBombsPrompt = "                         number of bombs = ";
+
+constexpr float kMaxWidth = 70;
+constexpr float kMaxHeight = 24;
+// A custom board outside the limits silently becomes this one.
+constexpr DifficultyPreset kFallback{"", 20, 20, 50};
+
+// A key text read as a number: a digit is its value, anything else 0 (an
+// extended key starts with character 0, which ends the number at once).
+double key_number(std::string_view key) {
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0] - '0';
+    return 0;
+}
+
+}  // namespace
+
+void DifficultyMenu::select_difficulty() {
+    console_.console_select_text_mode();
+    console_.console_clear();
+    for (const MenuLine& line : kMenu) {
+        if (line.foreground != 0) console_.console_set_color(line.foreground);
+        console_.console_print_line(line.text);
+    }
+
+    double choice = 0;
+    for (;;) {
+        std::string key = console_.console_poll_key();
+        if (key.empty()) {
+            console_.console_wait_key();
+            continue;
+        }
+        if (key.size() == 1 && key[0] == key::kEscape) console_.program_exit();
+        choice = key_number(key);
+        if (choice > 0 && choice < 5) break;
+    }
+
+    const auto chosen = static_cast<float>(choice);
+    for (std::size_t i = 0; i < DIFFICULTY_PRESETS.size(); ++i) {
+        if (chosen == static_cast<float>(i + 1)) {
+            state_.board_width = DIFFICULTY_PRESETS[i].board_width;
+            state_.board_height = DIFFICULTY_PRESETS[i].board_height;
+            state_.bomb_count = DIFFICULTY_PRESETS[i].bomb_count;
+            return;
+        }
+    }
+
+    state_.board_height =
+        static_cast<float>(console_.console_read_number(kHeightPrompt, NumberKind::kSingle));
+    state_.board_width =
+        static_cast<float>(console_.console_read_number(kWidthPrompt, NumberKind::kSingle));
+    state_.bomb_count = static_cast<std::int16_t>(
+        console_.console_read_number(kBombsPrompt, NumberKind::kInteger16));
+
+    // Whole cells only: a fractional size lets the cursor off the grid and admits too many mines.
+    state_.board_height = std::nearbyint(state_.board_height);
+    state_.board_width = std::nearbyint(state_.board_width);
+
+    const float width = state_.board_width;
+    const float height = state_.board_height;
+    const bool fits = width > 1 && width < kMaxWidth && height > 1 && height < kMaxHeight &&
+                      static_cast<double>(state_.bomb_count) <
+                          static_cast<double>(width) * static_cast<double>(height) - 2;
+    if (!fits) {
+        state_.board_width = kFallback.board_width;
+        state_.board_height = kFallback.board_height;
+        state_.bomb_count = kFallback.bomb_count;
+    }
+}
+
 }  // namespace qolt

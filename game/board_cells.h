@@ -1,0 +1,25 @@
+// Float board positions turned into grid cells and screen places, always
+// through to_index, and the few colours the board is drawn in.
+#pragma once
+
+#include "console/console.h"
+#include "game/game_state.h"
+
+namespace qolt {
+
+inline constexpr int kBlack = 0;
+inline constexpr int kRed = 4;
+inline constexpr int kBrightWhite = 15;
+inline constexpr int kBlinkingRed = 20;
+
+template <typename T>
+T& cell_at(Grid<T>& grid, float x, float y) {
+    return grid(to_index(x), to_index(y));
+}
+
+// The text cursor onto board cell (x, y): screen row y, column x + COLUMN_OFFSET.
+inline void move_to_cell(Console& console, float x, float y) {
+    console.console_move_cursor(to_index(y), to_index(x + static_cast<float>(COLUMN_OFFSET)));
+}
+
+}  // namespace qolt

@@ -1,0 +1,207 @@
+// Test support for the game core: boards laid out from rows of text, a backend
+// that can tell which screen cells the game wrote, and ways to read the board back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/virtual_backend.h"
+#include "game/game.h"
+
+namespace qolt::game_test {
+
+// The full block, as the board rows of these tests write it.
+inline constexpr char kBlockInText = '%';
+
+// Hands over scripted keys like VirtualBackend, and can watch the game:
+// - recording keeps every screen presented, to follow a whole run;
+// - marking, each time keys arrive, keeps a copy of the screen and then sets
+//   the blink flag of every cell: play never blinks, so a cell without it
+//   afterwards is one that the game wrote after those keys came.
+class WatchingBackend : public VirtualBackend {
+public:
+    void watch(Console& console) { console_ = &console; }
+    void present(const Screen& screen) override {
+        VirtualBackend::present(screen);
+        if (recording) presented.push_back(screen);
+    }
+    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
+        const std::size_t before = keys.size();
+        VirtualBackend::read_keys(keys, deadline);
+        if (!marking || console_ == nullptr || keys.size() == before) return;
+        Screen& screen = console_->screen();
+        arrivals.push_back(screen);
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            for (int col = 1; col <= Screen::kCols; ++col) screen.cell(row, col).blink = true;
+        }
+    }
+
+    bool recording = false;
+    std::vector<Screen> presented;
+    bool marking = false;
+    // The screen as it was each time keys arrived, before marking.
+    std::vector<Screen> arrivals;
+
+private:
+    Console* console_ = nullptr;
+};
+
+struct ScreenPlace {
+    int row;
+    int col;
+    friend bool operator==(const ScreenPlace&, const ScreenPlace&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ScreenPlace& place) {
+    return out << "(row " << place.row << ", col " << place.col << ")";
+}
+
+// Empty when the two screens agree in every character, colour, the text cursor
+// and the colours in effect; otherwise the first difference. Blink flags are
+// compared only when asked, since marking sets them.
+inline std::string screen_difference(const Screen& a, const Screen& b, bool compare_blink) {
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            const Cell& x = a.cell(row, col);
+            const Cell& y = b.cell(row, col);
+            if (x.ch != y.ch || x.fg != y.fg || x.bg != y.bg ||
+                (compare_blink && x.blink != y.blink)) {
+                return "cell at row " + std::to_string(row) + ", col " + std::to_string(col);
+            }
+        }
+    }
+    if (a.cursor_row() != b.cursor_row() || a.cursor_col() != b.cursor_col()) return "text cursor";
+    if (a.foreground() != b.foreground() || a.background() != b.background() ||
+        a.blinking() != b.blinking()) {
+        return "colours in effect";
+    }
+    return "";
+}
+
+inline char as_text(char glyph) { return glyph == GLYPH_EMPTY ? kBlockInText : glyph; }
+
+// A game over its own virtual console, with the means to read it back.
+struct GameRig {
+    GameRig() { backend.watch(console); }
+    GameRig(const GameRig&) = delete;
+    GameRig& operator=(const GameRig&) = delete;
+
+    // One text per board row, top row first: '*' is a mine, any other character
+    // a mine-free cell. bomb_count becomes the number of mines.
+    void lay_out(const std::vector<std::string_view>& rows) {
+        game.state.board_height = static_cast<float>(rows.size());
+        game.state.board_width = static_cast<float>(rows.begin()->size());
+        game.state.bomb_count = 0;
+        game.generate_minefield();
+        std::int16_t mines = 0;
+        int y = 1;
+        for (std::string_view row : rows) {
+            for (int x = 1; x <= static_cast<int>(row.size()); ++x) {
+                if (row[static_cast<std::size_t>(x - 1)] != '*') continue;
+                game.mine_grid(x, y) = MINE_MARK;
+                ++mines;
+            }
+            ++y;
+        }
+        game.state.bomb_count = mines;
+        game.count_neighbours();
+    }
+
+    int width() const { return static_cast<int>(game.state.board_width); }
+    int height() const { return static_cast<int>(game.state.board_height); }
+
+    // Draws the board and runs the key loop over the scripted keys; the loop
+    // must end by program_exit with status 0 and use every scripted key.
+    void run_loop() {
+        game.draw_board();
+        try {
+            game.run_key_loop();
+        } catch (const ProgramExit& end) {
+            EXPECT_EQ(end.status, 0);
+            EXPECT_EQ(end.signal, 0);
+        }
+        EXPECT_EQ(backend.keys_left(), 0U);
+    }
+
+    const Cell& board_cell(int x, int y) const {
+        return console.screen().cell(y, x + COLUMN_OFFSET);
+    }
+
+    // What the screen shows of board row y, the full block written as '%'.
+    std::string shown_row(int y) const {
+        std::string text;
+        for (int x = 1; x <= width(); ++x) {
+            text.push_back(as_text(static_cast<char>(board_cell(x, y).ch)));
+        }
+        return text;
+    }
+    std::vector<std::string> shown_rows() const {
+        std::vector<std::string> rows;
+        for (int y = 1; y <= height(); ++y) rows.push_back(shown_row(y));
+        return rows;
+    }
+    // What ShownGrid holds for the board, written the same way.
+    std::vector<std::string> grid_rows() const {
+        std::vector<std::string> rows;
+        for (int y = 1; y <= height(); ++y) {
+            std::string text;
+            for (int x = 1; x <= width(); ++x) text.push_back(as_text(game.shown_grid(x, y)));
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    // Every board cell in bright white on black but the one given, in red on black.
+    void expect_board_colours(std::optional<ScreenPlace> red_cell) const {
+        for (int y = 1; y <= height(); ++y) {
+            for (int x = 1; x <= width(); ++x) {
+                const Cell& cell = board_cell(x, y);
+                const bool red = red_cell && *red_cell == ScreenPlace{y, x + COLUMN_OFFSET};
+                EXPECT_EQ(cell.fg, red ? 4 : 15) << "board cell (" << x << ", " << y << ")";
+                EXPECT_EQ(cell.bg, 0) << "board cell (" << x << ", " << y << ")";
+                if (!backend.marking) {
+                    EXPECT_FALSE(cell.blink) << "board cell (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+
+    // The screen places written since keys last arrived (marking on).
+    std::vector<ScreenPlace> written_places() const {
+        std::vector<ScreenPlace> places;
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            for (int col = 1; col <= Screen::kCols; ++col) {
+                if (!console.screen().cell(row, col).blink) places.push_back({row, col});
+            }
+        }
+        return places;
+    }
+
+    // The number of board cells that hold a mine and show a flag.
+    float flagged_mine_cells() const {
+        float count = 0;
+        for (int y = 1; y <= height(); ++y) {
+            for (int x = 1; x <= width(); ++x) {
+                if (game.mine_grid(x, y) == MINE_MARK && game.shown_grid(x, y) == GLYPH_FLAG) {
+                    count += 1;
+                }
+            }
+        }
+        return count;
+    }
+
+    WatchingBackend backend;
+    Console console{backend};
+    Game game{console};
+};
+
+struct GameTest : ::testing::Test, GameRig {};
+
+}  // namespace qolt::game_test

@@ -1,0 +1,23 @@
+#include "game/board_cells.h"
+#include "game/game.h"
+
+namespace qolt {
+
+void Game::run_game() {
+    console.random_seed_from_clock();
+    console.console_clear();
+    title.show_title();
+    console.console_pause(2);
+    console.console_set_color(kBlinkingRed, kBlack);
+    title.show_title();
+    console.console_pause(2);
+    console.console_select_text_mode();
+    console.console_set_color(kBrightWhite, kBlack);
+    console.console_clear();
+    difficulty.select_difficulty();
+    generate_minefield();
+    draw_board();
+    run_key_loop();
+}
+
+}  // namespace qolt
