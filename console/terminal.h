@@ -13,12 +13,22 @@ class TerminalBackend : public Backend {
 public:
     // The terminal in raw mode, or null with `error` set when there is none.
     static std::unique_ptr<TerminalBackend> open(std::string& error);
+    // The same on descriptors of one's own choosing (a pseudo-terminal in tests); they stay
+    // open when the backend ends. One backend at a time.
+    static std::unique_ptr<TerminalBackend> open_on(int in_fd, int out_fd, std::string& error);
     ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     void present(const Screen& screen) override;
     void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
     Millis now() override;
     std::int32_t seconds_since_midnight() override;
+
+private:
+    struct Session;
+    explicit TerminalBackend(std::unique_ptr<Session> session);
+    std::unique_ptr<Session> session_;
 };
 
 // Ends the process by `signal`'s default action (the terminal already restored).

@@ -1,0 +1,313 @@
+// For tests: a tiny terminal that understands only what the game sends (cursor
+// motion, SGR colours, cursor visibility, autowrap, UTF-8) and complains about
+// anything else, so that the bytes can be read back as cells and colours.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/screen.h"
+
+namespace qolt::testing {
+
+struct TermCell {
+    char32_t cp = U' ';
+    int fg = 0;  // the SGR code that set it (30-37, 90-97); 0: the terminal's default
+    int bg = 0;  // 40-47; 0: the terminal's default
+    bool blink = false;
+    bool reverse = false;
+};
+
+class AnsiInterpreter {
+public:
+    // `strict`: inside the game's area, where a reset must come with colours and the
+    // terminal's default colours (39, 49) are never used, and nothing is ever erased.
+    AnsiInterpreter(int rows, int cols, bool strict = true)
+        : rows_(rows),
+          cols_(cols),
+          strict_(strict),
+          cells_(static_cast<std::size_t>(rows * cols)) {}
+
+    void feed(std::string_view bytes) {
+        for (char c : bytes) take(static_cast<unsigned char>(c));
+    }
+
+    // Fills every cell with a character in the default colours, as a terminal that
+    // shows something else entirely.
+    void scribble(char32_t cp) {
+        for (TermCell& cell : cells_) cell = TermCell{cp, 0, 0, false, false};
+        pen_ = TermCell{};
+    }
+
+    const TermCell& cell(int row, int col) const {
+        return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))];
+    }
+    int cursor_row() const { return row_; }
+    int cursor_col() const { return col_; }
+    bool cursor_visible() const { return cursor_visible_; }
+    bool autowrap() const { return autowrap_; }
+    const TermCell& pen() const { return pen_; }
+    int scrolls() const { return scrolls_; }
+    const std::vector<std::string>& errors() const { return errors_; }
+    void move_to(int row, int col) {
+        row_ = row;
+        col_ = col;
+    }
+
+private:
+    enum class State { kGround, kEscape, kCsi, kUtf8 };
+
+    void error(std::string what) { errors_.push_back(std::move(what)); }
+
+    void take(unsigned char b) {
+        switch (state_) {
+        case State::kGround: ground(b); break;
+        case State::kEscape:
+            if (b == '[') {
+                state_ = State::kCsi;
+                params_.clear();
+            } else {
+                error("unknown escape ESC " + std::string(1, static_cast<char>(b)));
+                state_ = State::kGround;
+            }
+            break;
+        case State::kCsi:
+            if ((b >= '0' && b <= '9') || b == ';' || b == '?') {
+                params_.push_back(static_cast<char>(b));
+            } else {
+                csi(static_cast<char>(b));
+                state_ = State::kGround;
+            }
+            break;
+        case State::kUtf8:
+            if ((b & 0xC0U) != 0x80U) {
+                error("broken UTF-8");
+                state_ = State::kGround;
+                ground(b);
+                break;
+            }
+            utf8_cp_ = (utf8_cp_ << 6U) | (b & 0x3FU);
+            if (--utf8_left_ == 0) {
+                state_ = State::kGround;
+                put(utf8_cp_);
+            }
+            break;
+        }
+    }
+
+    void ground(unsigned char b) {
+        if (b == 0x1B) {
+            state_ = State::kEscape;
+        } else if (b == '\b') {
+            wrap_pending_ = false;
+            col_ = std::max(1, col_ - 1);
+        } else if (b == '\r') {
+            wrap_pending_ = false;
+            col_ = 1;
+        } else if (b == '\n') {
+            wrap_pending_ = false;
+            line_feed();
+        } else if (b < 0x20 || b == 0x7F) {
+            error("control byte " + std::to_string(b));
+        } else if (b < 0x80) {
+            put(b);
+        } else if ((b & 0xE0U) == 0xC0U) {
+            utf8_cp_ = b & 0x1FU;
+            utf8_left_ = 1;
+            state_ = State::kUtf8;
+        } else if ((b & 0xF0U) == 0xE0U) {
+            utf8_cp_ = b & 0x0FU;
+            utf8_left_ = 2;
+            state_ = State::kUtf8;
+        } else {
+            error("unexpected byte " + std::to_string(b));
+        }
+    }
+
+    void line_feed() {
+        if (row_ < rows_) {
+            ++row_;
+            return;
+        }
+        ++scrolls_;
+        std::copy(cells_.begin() + cols_, cells_.end(), cells_.begin());
+        std::fill(cells_.end() - cols_, cells_.end(), TermCell{U' ', 0, pen_.bg, false, false});
+    }
+
+    void put(char32_t cp) {
+        if (wrap_pending_) {
+            wrap_pending_ = false;
+            col_ = 1;
+            line_feed();
+        }
+        TermCell& cell = cells_[static_cast<std::size_t>((row_ - 1) * cols_ + (col_ - 1))];
+        cell = pen_;
+        cell.cp = cp;
+        if (col_ < cols_) {
+            ++col_;
+        } else if (autowrap_) {
+            wrap_pending_ = true;
+        }
+    }
+
+    std::vector<int> numbers(std::string_view text) const {
+        std::vector<int> out;
+        int value = -1;
+        for (char c : text) {
+            if (c == ';') {
+                out.push_back(value);
+                value = -1;
+            } else {
+                value = (value < 0 ? 0 : value * 10) + (c - '0');
+            }
+        }
+        out.push_back(value);
+        return out;  // -1 for an empty parameter
+    }
+
+    void csi(char final) {
+        wrap_pending_ = false;
+        std::string_view text = params_;
+        const bool private_mode = !text.empty() && text.front() == '?';
+        if (private_mode) text.remove_prefix(1);
+        std::vector<int> p = numbers(text);
+        auto count = [&p](std::size_t i) { return i < p.size() && p[i] > 0 ? p[i] : 1; };
+        if (private_mode) {
+            if ((final != 'h' && final != 'l') || p.size() != 1) {
+                error("unknown private mode sequence ?" + std::string(text) + final);
+                return;
+            }
+            const bool on = final == 'h';
+            if (p[0] == 25) {
+                cursor_visible_ = on;
+            } else if (p[0] == 7) {
+                autowrap_ = on;
+            } else {
+                error("unknown private mode " + std::to_string(p[0]));
+            }
+            return;
+        }
+        switch (final) {
+        case 'H':
+            if (p.size() > 2) error("CUP with more than two parameters");
+            row_ = std::min(count(0), rows_);
+            col_ = std::min(count(1), cols_);
+            break;
+        case 'A': row_ = std::max(1, row_ - count(0)); break;
+        case 'B': row_ = std::min(rows_, row_ + count(0)); break;
+        case 'C': col_ = std::min(cols_, col_ + count(0)); break;
+        case 'D': col_ = std::max(1, col_ - count(0)); break;
+        case 'm': sgr(p); break;
+        case 'J':
+            if (strict_ || p.size() != 1 || p[0] != 2) {
+                error("erase in display");
+                break;
+            }
+            std::fill(cells_.begin(), cells_.end(), TermCell{U' ', 0, pen_.bg, false, false});
+            break;
+        default: error(std::string("unknown CSI final ") + final);
+        }
+    }
+
+    void sgr(const std::vector<int>& codes) {
+        bool reset = false;
+        bool fg_set = false;
+        bool bg_set = false;
+        for (int code : codes) {
+            if (code <= 0) {
+                pen_ = TermCell{};
+                reset = true;
+            } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+                pen_.fg = code;
+                fg_set = true;
+            } else if (code >= 40 && code <= 47) {
+                pen_.bg = code;
+                bg_set = true;
+            } else if (code == 5 || code == 25) {
+                pen_.blink = code == 5;
+            } else if (code == 7 || code == 27) {
+                pen_.reverse = code == 7;
+            } else if (!strict_ && (code == 39 || code == 49)) {
+                (code == 39 ? pen_.fg : pen_.bg) = 0;
+            } else {
+                error("unexpected SGR " + std::to_string(code));
+            }
+        }
+        if (strict_ && reset && !(fg_set && bg_set)) error("reset without colours after it");
+    }
+
+    int rows_;
+    int cols_;
+    bool strict_;
+    std::vector<TermCell> cells_;
+    TermCell pen_;
+    int row_ = 1;
+    int col_ = 1;
+    bool wrap_pending_ = false;
+    bool cursor_visible_ = true;
+    bool autowrap_ = true;
+    int scrolls_ = 0;
+    State state_ = State::kGround;
+    std::string params_;
+    char32_t utf8_cp_ = 0;
+    int utf8_left_ = 0;
+    std::vector<std::string> errors_;
+};
+
+// The SGR codes of the PC palette.
+inline int expected_fg_code(int pc) {
+    static constexpr int kCodes[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                                       90, 94, 92, 96, 91, 95, 93, 97};
+    return kCodes[pc];
+}
+inline int expected_bg_code(int pc) {
+    static constexpr int kCodes[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+    return kCodes[pc];
+}
+
+// Empty when the terminal shows the first `rows` rows of the model (cells, colours
+// and the cursor), otherwise the first difference.
+inline std::string difference(const AnsiInterpreter& term, const Screen& model, int rows,
+                              bool utf8) {
+    for (int row = 1; row <= rows; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            const Cell& m = model.cell(row, col);
+            const TermCell& t = term.cell(row, col);
+            const std::string where = "(" + std::to_string(row) + "," + std::to_string(col) + ")";
+            const char32_t cp = cp437_to_unicode(m.ch);
+            const int bg = expected_bg_code(m.bg);
+            if (cp == U' ') {
+                if (t.cp != U' ' || t.reverse || t.bg != bg) return "blank expected at " + where;
+                continue;
+            }
+            char32_t want = cp;
+            bool reverse = false;
+            if (!utf8) {
+                if (m.ch == 219) {
+                    want = U' ';
+                    reverse = true;
+                } else if (cp >= 0x80) {
+                    want = U'?';
+                }
+            }
+            if (t.cp != want) return "character differs at " + where;
+            if (t.fg != expected_fg_code(m.fg)) return "foreground differs at " + where;
+            if (t.bg != bg) return "background differs at " + where;
+            if (t.blink != m.blink) return "blink differs at " + where;
+            if (t.reverse != reverse) return "reverse differs at " + where;
+        }
+    }
+    if (term.cursor_visible() != model.cursor_visible()) return "cursor visibility differs";
+    if (model.cursor_visible()) {
+        if (term.cursor_row() != std::min(model.cursor_row(), rows) ||
+            term.cursor_col() != std::min(model.cursor_col(), Screen::kCols))
+            return "cursor position differs";
+    }
+    return {};
+}
+
+}  // namespace qolt::testing
