@@ -233,7 +233,7 @@ void LineEditor::show_cursor_at(std::size_t index) {
         screen_.move_cursor(rows_[row], static_cast<int>(offset % Screen::kCols) + 1);
     } else {
         // Just after a character in column 80, on a row the text has not reached.
-        stand_past_end(rows_[row - 1]);
+        screen_.move_cursor_past_end(rows_[row - 1]);
     }
 }
 
@@ -244,18 +244,10 @@ void LineEditor::show_cursor_after_text() {
     Place last{rows_.front(), static_cast<int>(start_offset_)};
     if (!text_.empty()) last = place_of(text_.size() - 1);
     if (last.col == Screen::kCols) {
-        stand_past_end(last.row);
+        screen_.move_cursor_past_end(last.row);
     } else {
         screen_.move_cursor(last.row, last.col + 1);
     }
-}
-
-void LineEditor::stand_past_end(int row) {
-    // Only writing in column 80 puts the cursor there; the cell is put back as it was.
-    const Cell kept = screen_.cell(row, Screen::kCols);
-    screen_.move_cursor(row, Screen::kCols);
-    screen_.write(" ");
-    screen_.cell(row, Screen::kCols) = kept;
 }
 
 double Console::console_read_number(std::string_view prompt, NumberKind kind) {

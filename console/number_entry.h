@@ -48,7 +48,6 @@ private:
     Place place_of(std::size_t index) const;
     void show_cursor_at(std::size_t index);
     void show_cursor_after_text();
-    void stand_past_end(int row);
 
     Screen& screen_;
     std::string text_;

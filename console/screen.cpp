@@ -32,6 +32,11 @@ void Screen::move_cursor(int row, int col) {
     cursor_col_ = std::clamp(col, 1, kCols);
 }
 
+void Screen::move_cursor_past_end(int row) {
+    move_cursor(row, kCols);
+    cursor_col_ = kCols + 1;
+}
+
 void Screen::write(std::string_view text) {
     for (char c : text) {
         if (cursor_col_ > kCols) line_end();

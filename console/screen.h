@@ -34,6 +34,8 @@ public:
     void set_color(int fg, std::optional<int> bg = std::nullopt);
     // row 1-25, column 1-80.
     void move_cursor(int row, int col);
+    // The cursor just past column 80 of `row`, where writing in column 80 leaves it.
+    void move_cursor_past_end(int row);
     // Characters at the cursor in the current colours; a character that would
     // go past column 80 goes on at the next row, as a text console does.
     void write(std::string_view text);
