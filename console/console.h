@@ -93,7 +93,9 @@ public:
     // number it holds, asking again while the line is refused.
     double console_read_number(std::string_view prompt, NumberKind kind);
 
-    void random_seed_from_clock() { random_.seed(static_cast<std::uint32_t>(backend_.seconds_since_midnight())); }
+    void random_seed_from_clock() {
+        random_.seed(static_cast<std::uint32_t>(backend_.seconds_since_midnight()));
+    }
     float random_unit() { return random_.unit(); }
     Random& random() { return random_; }
 

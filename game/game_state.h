@@ -50,7 +50,8 @@ public:
     Grid(int last_x, int last_y, T fill)
         : last_x_(last_x),
           last_y_(last_y),
-          cells_(static_cast<std::size_t>(last_x + 1) * static_cast<std::size_t>(last_y + 1), fill) {}
+          cells_(static_cast<std::size_t>(last_x + 1) * static_cast<std::size_t>(last_y + 1),
+                 fill) {}
 
     int last_x() const { return last_x_; }
     int last_y() const { return last_y_; }

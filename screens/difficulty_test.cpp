@@ -36,8 +36,7 @@ std::string padded(std::string_view text) {
         return ::testing::AssertionFailure() << "the text cursor differs";
     }
     if (actual.foreground() != expected.foreground() ||
-        actual.background() != expected.background() ||
-        actual.blinking() != expected.blinking()) {
+        actual.background() != expected.background() || actual.blinking() != expected.blinking()) {
         return ::testing::AssertionFailure() << "the colours in effect differ";
     }
     return ::testing::AssertionSuccess();
