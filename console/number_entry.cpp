@@ -28,6 +28,20 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 bool is_exponent_mark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
+// An exponent mark with its optional sign and digits at s[i], if there is one;
+// leaves i after what it read. No digits count as 0.
+std::int64_t read_exponent(std::string_view s, std::size_t& i) {
+    std::int64_t exponent = 0;
+    if (i >= s.size() || !is_exponent_mark(s[i])) return exponent;
+    ++i;
+    bool negative = false;
+    if (i < s.size() && is_sign(s[i])) negative = s[i++] == '-';
+    for (; i < s.size() && is_digit(s[i]); ++i) {
+        exponent = std::min(kExponentCap, exponent * 10 + (s[i] - '0'));
+    }
+    return negative ? -exponent : exponent;
+}
+
 std::optional<Decimal> read_decimal(std::string_view line) {
     std::string s;
     for (char c : line) {
@@ -53,16 +67,7 @@ std::optional<Decimal> read_decimal(std::string_view line) {
     }
     if (mantissa.empty()) return std::nullopt;
 
-    std::int64_t exponent = 0;
-    if (i < s.size() && is_exponent_mark(s[i])) {
-        ++i;
-        bool negative_exponent = false;
-        if (i < s.size() && is_sign(s[i])) negative_exponent = s[i++] == '-';
-        for (; i < s.size() && is_digit(s[i]); ++i) {
-            exponent = std::min(kExponentCap, exponent * 10 + (s[i] - '0'));
-        }
-        if (negative_exponent) exponent = -exponent;
-    }
+    const std::int64_t exponent = read_exponent(s, i);
     if (i != s.size()) return std::nullopt;
 
     const std::size_t first = mantissa.find_first_not_of('0');
@@ -133,48 +138,52 @@ LineEditor::LineEditor(Screen& screen)
 }
 
 LineEditor::Outcome LineEditor::handle(std::string_view key) {
-    const std::size_t old_length = text_.size();
-    if (key.size() == 1) {
-        const auto c = static_cast<unsigned char>(key[0]);
-        if (key[0] == key::kEnter || key[0] == key::kCtrlC) {
-            show_cursor_after_text();
-            screen_.set_cursor_visible(false);
-            return key[0] == key::kEnter ? Outcome::kDone : Outcome::kBreak;
-        }
-        if (key[0] == key::kBackspace) {
-            if (position_ > 0) {
-                text_.erase(--position_, 1);
-                redraw(position_, old_length);
-            }
-        } else if (key[0] == key::kEscape) {
-            text_.clear();
-            position_ = 0;
-            redraw(0, old_length);
-        } else if (is_printable(c)) {
-            type(key[0]);
-        }
-    } else if (key.size() == 2 && key[0] == '\0') {
-        switch (static_cast<unsigned char>(key[1])) {
-        case key::kLeft:
-            if (position_ > 0) --position_;
-            break;
-        case key::kRight:
-            if (position_ < text_.size()) ++position_;
-            break;
-        case key::kHome: position_ = 0; break;
-        case key::kEnd: position_ = text_.size(); break;
-        case key::kInsert: overwrite_ = !overwrite_; break;
-        case key::kDelete:
-            if (position_ < text_.size()) {
-                text_.erase(position_, 1);
-                redraw(position_, old_length);
-            }
-            break;
-        default: break;
-        }
+    if (key.size() == 1 && (key[0] == key::kEnter || key[0] == key::kCtrlC)) {
+        show_cursor_after_text();
+        screen_.set_cursor_visible(false);
+        return key[0] == key::kEnter ? Outcome::kDone : Outcome::kBreak;
     }
+    if (key.size() == 1) edit_with_character(key[0]);
+    if (key.size() == 2 && key[0] == '\0') edit_with_extended(static_cast<unsigned char>(key[1]));
     show_cursor_at(position_);
     return Outcome::kEditing;
+}
+
+void LineEditor::edit_with_character(char c) {
+    const std::size_t old_length = text_.size();
+    if (c == key::kBackspace) {
+        if (position_ == 0) return;
+        text_.erase(--position_, 1);
+        redraw(position_, old_length);
+    } else if (c == key::kEscape) {
+        text_.clear();
+        position_ = 0;
+        redraw(0, old_length);
+    } else if (is_printable(static_cast<unsigned char>(c))) {
+        type(c);
+    }
+}
+
+void LineEditor::edit_with_extended(unsigned char scan_code) {
+    const std::size_t old_length = text_.size();
+    switch (scan_code) {
+    case key::kLeft:
+        if (position_ > 0) --position_;
+        break;
+    case key::kRight:
+        if (position_ < text_.size()) ++position_;
+        break;
+    case key::kHome: position_ = 0; break;
+    case key::kEnd: position_ = text_.size(); break;
+    case key::kInsert: overwrite_ = !overwrite_; break;
+    case key::kDelete:
+        if (position_ < text_.size()) {
+            text_.erase(position_, 1);
+            redraw(position_, old_length);
+        }
+        break;
+    default: break;
+    }
 }
 
 void LineEditor::type(char c) {

@@ -40,6 +40,8 @@ private:
         int col;
     };
 
+    void edit_with_character(char c);
+    void edit_with_extended(unsigned char scan_code);
     void type(char c);
     // Shows the text from `from` on, blanking what is left of a longer old text.
     void redraw(std::size_t from, std::size_t old_length);
