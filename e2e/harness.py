@@ -1,0 +1,523 @@
+"""The real qolt on a pseudo-terminal, seen through a real terminal emulator (pyte).
+
+A reader thread feeds every byte that qolt writes to a pyte screen and keeps a raw
+log with the time each chunk arrived. Every wait has a timeout, and a qolt still
+running when a test ends is killed, so a hung game fails its test instead of
+hanging the suite.
+"""
+import collections
+import fcntl
+import glob
+import os
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import threading
+import time
+import unittest
+
+import pyte
+from pyte import modes as pyte_modes
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+PYTHON = "/usr/bin/python3"
+
+# The game's palette numbers for the emulator's colour names (bright ones add 8).
+PALETTE = {"black": 0, "blue": 1, "green": 2, "cyan": 3, "red": 4, "magenta": 5,
+           "brown": 6, "white": 7}
+RED, BRIGHT_WHITE, LIGHT_GREY = 4, 15, 7
+COLUMN_OFFSET = 5
+
+# Alternate-screen switches a terminal game must never send here.
+ALTERNATE_SCREEN = (b"\x1b[?1049h", b"\x1b[?1047h", b"\x1b[?47h")
+
+
+def qolt_binary():
+    path = os.path.abspath(os.environ.get("QOLT_BIN") or os.path.join(REPO, "build", "qolt"))
+    if not os.access(path, os.X_OK):
+        raise RuntimeError(f"no qolt executable at {path}: build it and set QOLT_BIN")
+    return path
+
+
+def game_environment(fake_time=None):
+    """What qolt runs with: a UTF-8 locale, and with `fake_time` ("HH:MM:SS") a fixed
+    time of day, so that the mines repeat from run to run."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "FAKETIME"))}
+    env.update(LANG="C.UTF-8", TERM="xterm", TZ="UTC")
+    env.pop("LD_PRELOAD", None)
+    if fake_time is not None:
+        # The library itself: the faketime command would stand between us and qolt's pid.
+        found = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
+        if not found:
+            raise RuntimeError("libfaketime not found: install Debian's faketime")
+        env.update(LD_PRELOAD=found[0], FAKETIME=f"@2026-01-01 {fake_time}",
+                   FAKETIME_DONT_FAKE_MONOTONIC="1")
+    return env
+
+
+_PyteChar = pyte.screens.Char
+
+
+class EmulatorChar(collections.namedtuple("EmulatorChar",
+                                          _PyteChar._fields + ("blink", "bright"))):
+    __slots__ = ()
+
+    def __new__(cls, data, fg="default", bg="default", bold=False, italics=False,
+                underscore=False, strikethrough=False, reverse=False, blink=False, bright=False):
+        return super().__new__(cls, data, fg, bg, bold, italics, underscore, strikethrough,
+                               reverse, blink, bright)
+
+
+class EmulatorScreen(pyte.Screen):
+    """pyte's screen, keeping two attributes that pyte parses but drops: blink (SGR 5
+    and 25) and the bright foregrounds of SGR 90-97 (pyte folds them into bold, which
+    a later SGR 37 would not undo)."""
+
+    @property
+    def default_char(self):
+        return EmulatorChar(data=" ", reverse=pyte_modes.DECSCNM in self.mode)
+
+    def reset(self):
+        super().reset()
+        self.cursor.attrs = self.default_char
+
+    def select_graphic_rendition(self, *attrs):
+        blink, bright = self.cursor.attrs.blink, self.cursor.attrs.bright
+        codes = list(attrs) or [0]
+        i = 0
+        while i < len(codes):
+            code = codes[i]
+            if code == 0:
+                blink = bright = False
+            elif code in (5, 6):
+                blink = True
+            elif code == 25:
+                blink = False
+            elif 30 <= code <= 37 or code == 39:
+                bright = False
+            elif 90 <= code <= 97:
+                bright = True
+            elif code in (38, 48) and i + 1 < len(codes):
+                i += {5: 2, 2: 4}.get(codes[i + 1], 0)
+            i += 1
+        super().select_graphic_rendition(*attrs)
+        self.cursor.attrs = self.cursor.attrs._replace(blink=blink, bright=bright)
+
+
+# One screen cell: `fg` is the game's palette number 0-15, `bg` 0-7; None for the
+# terminal's default colour.
+Cell = collections.namedtuple("Cell", "char fg bg blink reverse")
+
+
+def _cell_of(char):
+    fg = PALETTE.get(char.fg)
+    if fg is not None and char.bright:
+        fg += 8
+    return Cell(char.data, fg, PALETTE.get(char.bg), char.blink, char.reverse)
+
+
+class Qolt:
+    """One run of qolt on a fresh pty of `cols` x `rows`."""
+
+    def __init__(self, cols=80, rows=25, fake_time=None):
+        self.cols, self.rows = cols, rows
+        self.pid = None
+        self.returncode = None
+        self.events = []  # (time, "pid" | "stopped" | "continued" | "exit" | "signal", value)
+        self.sent = []  # (time, bytes)
+        self._log = []  # (time, bytes)
+        self._lock = threading.Condition()
+        self._stop = threading.Event()
+        self._last_output = time.monotonic()
+        self._last_input = time.monotonic()
+
+        self.screen = EmulatorScreen(cols, rows)
+        self._stream = pyte.ByteStream(self.screen)
+        self._master, self._slave = os.openpty()
+        self._set_size(self._slave, cols, rows)
+        self.termios_before = termios.tcgetattr(self._slave)
+
+        status_r, status_w = os.pipe()
+        self._proc = subprocess.Popen(
+            [PYTHON, os.path.join(HERE, "session_leader.py"), str(status_w), qolt_binary()],
+            stdin=self._slave, stdout=self._slave, stderr=self._slave, pass_fds=(status_w,),
+            start_new_session=True, env=game_environment(fake_time), close_fds=True)
+        os.close(status_w)
+        self._threads = [threading.Thread(target=self._read_output, daemon=True),
+                         threading.Thread(target=self._read_status, args=(status_r,),
+                                          daemon=True)]
+        for thread in self._threads:
+            thread.start()
+        with self._lock:
+            started = lambda: self.pid is not None or self._proc.poll() is not None
+            if not self._lock.wait_for(started, timeout=10) or self.pid is None:
+                self.close()
+                raise AssertionError("qolt did not start")
+
+    # ----- the two reader threads
+
+    def _read_output(self):
+        while not self._stop.is_set():
+            ready, _, _ = select.select([self._master], [], [], 0.05)
+            if not ready:
+                continue
+            with self._lock:
+                try:
+                    data = os.read(self._master, 65536)
+                except OSError:
+                    return
+                if not data:
+                    return
+                now = time.monotonic()
+                self._log.append((now, data))
+                self._stream.feed(data)
+                self._last_output = now
+                self._lock.notify_all()
+
+    def _read_status(self, fd):
+        with os.fdopen(fd, "r") as status:
+            for line in status:
+                kind, _, value = line.strip().partition(" ")
+                number = int(value) if value else None
+                with self._lock:
+                    self.events.append((time.monotonic(), kind, number))
+                    if kind == "pid":
+                        self.pid = number
+                    elif kind == "exit":
+                        self.returncode = number
+                    elif kind == "signal":
+                        self.returncode = -number
+                    self._lock.notify_all()
+
+    # ----- driving
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode()
+        now = time.monotonic()
+        self.sent.append((now, data))
+        self._last_input = now
+        os.write(self._master, data)
+
+    def write_to_terminal(self, data):
+        """Output from another program on the same terminal (a shell while qolt is stopped)."""
+        os.write(self._slave, data)
+
+    def signal(self, sig):
+        self._last_input = time.monotonic()
+        os.kill(self.pid, sig)
+
+    def resize(self, cols, rows):
+        with self._lock:
+            self._last_input = time.monotonic()
+            self.cols, self.rows = cols, rows
+            self.screen.resize(rows, cols)
+            # The kernel tells the foreground group with SIGWINCH.
+            self._set_size(self._master, cols, rows)
+
+    @staticmethod
+    def _set_size(fd, cols, rows):
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+    def termios_now(self):
+        return termios.tcgetattr(self._slave)
+
+    @staticmethod
+    def _pending(fd):
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+    # ----- waiting; every wait fails with the screen when its time is up
+
+    def wait_until(self, predicate, timeout=5.0, what="the screen to change"):
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while True:
+                if predicate():
+                    return
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError(f"timed out after {timeout} s waiting for {what}; "
+                                         f"screen:\n{self.dump()}")
+                self._lock.wait(min(left, 0.02))
+
+    def settle(self, quiet=0.05, timeout=5.0):
+        """Until qolt has read every key sent and has written nothing for `quiet` seconds
+        since then (or since the last signal or resize)."""
+        def calm():
+            now = time.monotonic()
+            return (self._pending(self._slave) == 0 and self._pending(self._master) == 0
+                    and now - self._last_output >= quiet and now - self._last_input >= quiet)
+        self.wait_until(calm, timeout, "qolt to fall quiet")
+
+    def wait_exit(self, timeout=5.0):
+        """The status of qolt's end: its exit code, or minus the signal that ended it."""
+        self.wait_until(lambda: self.returncode is not None, timeout, "qolt to end")
+        # What qolt wrote last may still be on its way through the pty.
+        self.wait_until(lambda: self._pending(self._master) == 0
+                        and time.monotonic() - self._last_output >= 0.05, 2.0,
+                        "the last output to arrive")
+        return self.returncode
+
+    def event_time(self, kind):
+        with self._lock:
+            return next((t for t, k, _ in self.events if k == kind), None)
+
+    def alive(self):
+        return self.returncode is None
+
+    def stopped(self):
+        last = [k for _, k, _ in self.events if k in ("stopped", "continued")]
+        return bool(last) and last[-1] == "stopped"
+
+    # ----- the screen, rows and columns counted from 1
+
+    def cell(self, row, col):
+        return _cell_of(self.screen.buffer[row - 1][col - 1])
+
+    def row_text(self, row):
+        line = self.screen.buffer[row - 1]
+        return "".join(line[col].data for col in range(self.cols))
+
+    def display(self):
+        return [self.row_text(row) for row in range(1, self.rows + 1)]
+
+    def find_text(self, text):
+        for row in range(1, self.rows + 1):
+            col = self.row_text(row).find(text)
+            if col >= 0:
+                return row, col + 1
+        return None
+
+    @property
+    def cursor(self):
+        return self.screen.cursor.y + 1, self.screen.cursor.x + 1
+
+    @property
+    def cursor_hidden(self):
+        return self.screen.cursor.hidden
+
+    def output(self):
+        with self._lock:
+            return b"".join(data for _, data in self._log)
+
+    def output_size(self):
+        with self._lock:
+            return sum(len(data) for _, data in self._log)
+
+    def dump(self):
+        lines = [f"{row:2} |{text}|" for row, text in enumerate(self.display(), 1)]
+        lines.append(f"cursor {self.cursor}, hidden {self.cursor_hidden}")
+        lines.append(f"last keys sent: {[data for _, data in self.sent[-5:]]}")
+        lines.append(f"last bytes written: {b''.join(d for _, d in self._log)[-300:]!r}")
+        return "\n".join(lines)
+
+    # ----- the game's screens
+
+    def glyph(self, x, y):
+        return self.cell(y, x + COLUMN_OFFSET).char
+
+    def board_glyphs(self, width, height):
+        return ["".join(self.glyph(x, y) for x in range(1, width + 1))
+                for y in range(1, height + 1)]
+
+    def red_board_cells(self, width, height):
+        return [(x, y) for y in range(1, height + 1) for x in range(1, width + 1)
+                if self.cell(y, x + COLUMN_OFFSET).fg == RED and self.glyph(x, y) != " "]
+
+    def covered_board_size(self):
+        """Width and height of the block of "#" whose top left is at row 1, column 6."""
+        width = 0
+        while COLUMN_OFFSET + width + 1 <= self.cols and self.glyph(width + 1, 1) == "#":
+            width += 1
+        height = 0
+        while height + 1 <= self.rows and self.glyph(1, height + 1) == "#":
+            height += 1
+        return width, height
+
+    def shows_covered_board(self, width, height):
+        """Exactly the covered board: "#" in bright white, the cursor red at (1, 1),
+        nothing else on the screen."""
+        for row in range(1, self.rows + 1):
+            for col in range(1, self.cols + 1):
+                cell = self.cell(row, col)
+                on_board = row <= height and COLUMN_OFFSET < col <= COLUMN_OFFSET + width
+                if not on_board:
+                    if cell.char != " ":
+                        return False
+                    continue
+                want = RED if (row, col) == (1, COLUMN_OFFSET + 1) else BRIGHT_WHITE
+                if cell.char != "#" or cell.fg != want or cell.bg != 0:
+                    return False
+        return True
+
+    def title_showing(self):
+        """1 or 2 while a whole title screen shows (2 when it blinks), else None."""
+        if not self.row_text(23).startswith("   MV42 ") or self.row_text(22).strip():
+            return None
+        if any(self.row_text(row).strip() == "" for row in range(3, 22)):
+            return None
+        cells = [self.cell(row, col) for row in range(3, 22) for col in range(8, 75)
+                 if self.cell(row, col).char == "#"]
+        if all(c.blink and c.fg == RED for c in cells):
+            return 2
+        if all(not c.blink and c.fg == LIGHT_GREY for c in cells):
+            return 1
+        return None
+
+    def skip_title(self, key):
+        """Cuts both title pauses short; `key` then reaches the menu."""
+        self.wait_until(lambda: self.title_showing() == 1, 5, "the first title")
+        self.send(b"x")  # not a menu key: the menu drops it
+        self.wait_until(lambda: self.title_showing() == 2, 5, "the second title")
+        self.send(key)
+
+    def wait_board(self, width, height, timeout=5.0):
+        self.wait_until(lambda: self.shows_covered_board(width, height), timeout,
+                        f"the covered {width} x {height} board")
+
+    # ----- the end
+
+    def close(self):
+        self._stop.set()
+        if self.returncode is None and self.pid is not None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        try:
+            self._proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self._proc.kill()
+            self._proc.wait(timeout=5)
+        for thread in self._threads:
+            thread.join(timeout=2)
+        for fd in (self._master, self._slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+class Player:
+    """Plays a board by reading the screen and tracks where the cursor is."""
+
+    def __init__(self, qolt, width, height):
+        self.q, self.width, self.height = qolt, width, height
+        self.x, self.y = 1, 1
+
+    def glyph(self, x, y):
+        return self.q.glyph(x, y)
+
+    def move_to(self, x, y):
+        keys = ("d" * (x - self.x) + "a" * (self.x - x) + "s" * (y - self.y) + "w" * (self.y - y))
+        self.x, self.y = x, y
+        if not keys:
+            return
+        self.q.send(keys)
+        if self.glyph(x, y) != " ":
+            self.q.wait_until(lambda: self.q.red_board_cells(self.width, self.height) == [(x, y)],
+                              5, f"the cursor at {(x, y)}")
+        self.q.settle()
+
+    def lost(self):
+        return any(self.glyph(x, y) == "@" for x in range(1, self.width + 1)
+                   for y in range(1, self.height + 1))
+
+    def open(self):
+        """Space on the cursor cell; False when it was a mine."""
+        self.q.send(b" ")
+        self.q.wait_until(lambda: self.glyph(self.x, self.y) != "#" or self.lost(), 5,
+                          f"the cross at {(self.x, self.y)} to open")
+        self.q.settle()
+        return not self.lost()
+
+    def flag(self):
+        before = self.glyph(self.x, self.y)
+        self.q.send(b"\r")
+        self.q.wait_until(lambda: self.glyph(self.x, self.y) != before
+                          or self.q.find_text("you win") is not None, 5, "the flag")
+        self.q.settle()
+
+    def learn_mines(self):
+        """Opens crosses until every row has been opened; then every cell still showing
+        "#" holds a mine. None when the first opening hits a mine or no safe cell is
+        left to open."""
+        if not self.open():
+            return None
+        rows, cols = {1}, {1}
+        safe = lambda x, y: self.glyph(x, y) not in "#*"
+        while len(rows) < self.height:
+            target = next(((x, y) for y in range(1, self.height + 1) if y not in rows
+                           for x in sorted(cols) if safe(x, y)), None)
+            if target is None:
+                # No opened column reaches a new row: open a new column from an opened row.
+                target = next(((x, y) for y in sorted(rows) for x in range(1, self.width + 1)
+                               if x not in cols and safe(x, y)), None)
+            if target is None:
+                return None
+            self.move_to(*target)
+            if not self.open():
+                raise AssertionError(f"a cell shown as opened held a mine: {target}\n"
+                                     + self.q.dump())
+            rows.add(target[1])
+            cols.add(target[0])
+        return [(x, y) for y in range(1, self.height + 1) for x in range(1, self.width + 1)
+                if self.glyph(x, y) == "#"]
+
+
+class QoltTestCase(unittest.TestCase):
+    """Starts qolt runs that are killed when the test ends, and checks the terminal
+    given back."""
+
+    def launch(self, cols=80, rows=25, fake_time=None):
+        q = Qolt(cols, rows, fake_time)
+        self.addCleanup(q.close)
+        return q
+
+    def learn_a_board(self, choose, width, height, times, cols=80, rows=25,
+                      wanted=lambda mines: True):
+        """A game whose first opening, at (1, 1), is safe and whose mines can all be
+        learnt from the screen (and are `wanted`): the first of the times of day `times`
+        that gives one. `choose(q)` brings the board after the title. Returns the run,
+        its player and the mines."""
+        for fake_time in times:
+            q = self.launch(cols, rows, fake_time)
+            choose(q)
+            q.wait_board(width, height)
+            player = Player(q, width, height)
+            found = player.learn_mines()
+            if found is not None and wanted(found):
+                return q, player, found
+            q.close()
+        self.fail(f"no board among the times {times} could be learnt")
+
+    def assert_given_back(self, q, before_exit, code=0):
+        """The run has ended with `code`, and the terminal is as it was found, with the last
+        screen `before_exit` still showing and the cursor below its last non-blank row."""
+        self.assertEqual(q.wait_exit(), code)
+        self.assertEqual(q.termios_now(), q.termios_before, "termios not given back")
+        self.assertFalse(q.cursor_hidden, "cursor left hidden")
+        attrs = q.screen.cursor.attrs
+        self.assertEqual((attrs.fg, attrs.bg, attrs.bold, attrs.reverse, attrs.blink),
+                         ("default", "default", False, False, False), "colours not reset")
+        self.assertIn(pyte_modes.DECAWM, q.screen.mode, "autowrap not given back")
+        log = q.output()
+        for switch in ALTERNATE_SCREEN:
+            self.assertNotIn(switch, log)
+        last = max((row for row, text in enumerate(before_exit, 1) if text.strip()), default=0)
+        if last < q.rows:
+            self.assertEqual(q.display(), before_exit, "the last screen did not stay")
+            self.assertEqual(q.cursor, (last + 1, 1))
+        else:
+            # No row below: the screen moved up one to make it.
+            self.assertEqual(q.display()[:-1], before_exit[1:], "the last screen did not stay")
+            self.assertEqual(q.cursor, (q.rows, 1))
+
+
+def note(text):
+    """A figure worth seeing in the test log."""
+    print(text, file=sys.stderr, flush=True)

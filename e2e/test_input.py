@@ -1,0 +1,75 @@
+"""Bytes that are not keys of the game: escape sequences split across writes, mouse
+reports and paste markers are never misread, and a lone Escape still acts at once."""
+import time
+import unittest
+
+from e2e.harness import Player, QoltTestCase, note
+
+# Each a list of writes; a number between them is a pause in seconds.
+NOT_KEYS = (
+    ("arrow split after ESC", [b"\x1b", 0.01, b"[A"]),
+    ("arrow split after ESC [", [b"\x1b[", 0.01, b"D"]),
+    ("SS3 arrow split", [b"\x1bO", 0.01, b"B"]),
+    ("X10 mouse report of game keys", [b"\x1b[M 1w"]),
+    ("X10 mouse report, bytes apart", [b"\x1b[M", 0.005, b"2", 0.005, b"a", 0.005, b"s"]),
+    ("SGR mouse press", [b"\x1b[<0;12;5M"]),
+    ("SGR mouse release", [b"\x1b[<0;12;5m"]),
+    ("bracketed paste markers", [b"\x1b[200~", b"\x1b[201~"]),
+    ("paste markers split", [b"\x1b[20", 0.01, b"0~", b"\x1b[201", 0.01, b"~"]),
+)
+
+
+class NotKeysTest(QoltTestCase):
+    def assert_never_misread(self, q):
+        screen = q.display()
+        for name, writes in NOT_KEYS:
+            with self.subTest(name):
+                size = q.output_size()
+                for write in writes:
+                    if isinstance(write, float):
+                        time.sleep(write)
+                    else:
+                        q.send(write)
+                # Longer than the wait that settles a lone Escape.
+                q.settle(0.15)
+                self.assertTrue(q.alive(), "read as Escape")
+                self.assertEqual(q.output_size(), size, "something was drawn")
+                self.assertEqual(q.display(), screen)
+
+    def test_in_the_menu(self):
+        q = self.launch()
+        q.skip_title(b"x")
+        q.wait_until(lambda: q.row_text(5).strip() == "4: Custom", 5, "the menu")
+        q.settle()
+        self.assert_never_misread(q)
+        q.send(b"1")
+        q.wait_board(10, 10)
+
+    def test_in_play(self):
+        q = self.launch()
+        q.skip_title(b"1")
+        q.wait_board(10, 10)
+        player = Player(q, 10, 10)
+        # Away from the edges, so that a misread w, a, s or d would move the cursor.
+        player.move_to(3, 3)
+        self.assert_never_misread(q)
+        self.assertEqual(q.red_board_cells(10, 10), [(3, 3)])
+        player.move_to(4, 3)
+        self.assertEqual(q.red_board_cells(10, 10), [(4, 3)])
+
+    def test_lone_escape_ends_play_within_moments(self):
+        q = self.launch()
+        q.skip_title(b"1")
+        q.wait_board(10, 10)
+        q.settle()
+        before = q.display()
+        sent = time.monotonic()
+        q.send(b"\x1b")
+        self.assert_given_back(q, before)
+        latency = q.event_time("exit") - sent
+        note(f"lone Escape to exit: {latency * 1000:.1f} ms")
+        self.assertLess(latency, 0.5)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,127 @@
+"""The terminal taken and given back: signals from outside, stop and continue, resizing,
+and no terminal at all."""
+import os
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from e2e.harness import COLUMN_OFFSET, RED, Player, QoltTestCase, game_environment, qolt_binary
+
+ENDING_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)
+
+
+class TerminalTest(QoltTestCase):
+    def start_play(self):
+        """A 10 x 10 game with the cursor moved to (3, 2) and a flag there."""
+        q = self.launch()
+        q.skip_title(b"1")
+        q.wait_board(10, 10)
+        player = Player(q, 10, 10)
+        player.move_to(3, 2)
+        player.flag()
+        self.assertEqual(q.red_board_cells(10, 10), [(3, 2)])
+        self.assertEqual(q.glyph(3, 2), "*")
+        self.assertNotEqual(q.termios_now(), q.termios_before, "the game is not in raw mode")
+        return q, player
+
+    def test_ending_signals_during_play(self):
+        for sig in ENDING_SIGNALS:
+            with self.subTest(signal=sig.name):
+                q, _ = self.start_play()
+                before = q.display()
+                q.signal(sig)
+                self.assert_given_back(q, before, code=-sig)
+
+    def test_ending_signals_during_number_entry(self):
+        for sig in ENDING_SIGNALS:
+            with self.subTest(signal=sig.name):
+                q = self.launch()
+                q.skip_title(b"4")
+                q.wait_until(lambda: q.row_text(6).rstrip().endswith("height ="), 5, "prompt")
+                q.send(b"12")
+                q.wait_until(lambda: q.row_text(6).rstrip().endswith("= 12"), 5, "the echo")
+                q.settle()
+                self.assertFalse(q.cursor_hidden)
+                before = q.display()
+                q.signal(sig)
+                self.assert_given_back(q, before, code=-sig)
+
+    def test_stop_gives_the_terminal_back_and_continue_retakes_it(self):
+        q, player = self.start_play()
+        board = q.board_glyphs(10, 10)
+        q.signal(signal.SIGTSTP)
+        q.wait_until(q.stopped, 5, "qolt to stop")
+        q.settle()
+        self.assertEqual(q.termios_now(), q.termios_before)
+        self.assertFalse(q.cursor_hidden)
+        self.assertEqual(q.cursor, (11, 1))
+        # The shell draws over the screen while the game is stopped.
+        q.write_to_terminal(b"\x1b[0m\x1b[2J\x1b[H$ fg\r\n")
+        q.wait_until(lambda: q.row_text(1).startswith("$ fg"), 5, "the shell's output")
+        q.signal(signal.SIGCONT)
+        q.wait_until(lambda: q.board_glyphs(10, 10) == board, 5, "the board repainted")
+        q.settle()
+        self.assertFalse(q.stopped())
+        self.assertEqual(q.row_text(11).strip(), "")
+        self.assertEqual(q.red_board_cells(10, 10), [(3, 2)])
+        self.assertTrue(q.cursor_hidden)
+        self.assertNotEqual(q.termios_now(), q.termios_before)
+        player.move_to(4, 2)
+        self.assertEqual(q.cell(2, 3 + COLUMN_OFFSET).fg, 15)
+        before = q.display()
+        q.send(b"\x1b")
+        self.assert_given_back(q, before)
+
+    def test_too_small_a_terminal_shows_a_notice_and_growing_back_repaints_the_game(self):
+        q, player = self.start_play()
+        board = q.display()
+        q.resize(70, 20)
+        q.wait_until(lambda: q.row_text(1).startswith("qolt needs a terminal of at least 80 x 24"),
+                     5, "the notice")
+        q.settle()
+        self.assertEqual(q.row_text(1).rstrip(),
+                         "qolt needs a terminal of at least 80 x 24 (now 70 x 20)")
+        self.assertTrue(all(q.row_text(row).strip() == "" for row in range(2, 21)))
+        q.resize(80, 25)
+        q.wait_until(lambda: q.display() == board, 5, "the whole game repainted")
+        self.assertEqual(q.red_board_cells(10, 10), [(3, 2)])
+        player.move_to(3, 3)
+        self.assertEqual(q.glyph(3, 2), "*")
+        self.assertEqual((q.glyph(3, 3), q.cell(3, 3 + COLUMN_OFFSET).fg), ("#", RED))
+        before = q.display()
+        q.send(b"\x1b")
+        self.assert_given_back(q, before)
+
+
+class NoTerminalTest(unittest.TestCase):
+    def test_without_a_terminal_it_says_so_and_fails_at_once(self):
+        with tempfile.TemporaryDirectory(prefix="qolt-e2e-") as scratch:
+            out_path, err_path = os.path.join(scratch, "out"), os.path.join(scratch, "err")
+            with open(out_path, "wb") as out, open(err_path, "wb") as err:
+                started = time.monotonic()
+                # A new session has no controlling terminal, so /dev/tty is no way out either.
+                proc = subprocess.Popen([qolt_binary()], stdin=subprocess.DEVNULL, stdout=out,
+                                        stderr=err, start_new_session=True,
+                                        env=game_environment())
+                try:
+                    code = proc.wait(timeout=2)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.wait()
+                elapsed = time.monotonic() - started
+            with open(out_path, "rb") as out, open(err_path, "rb") as err:
+                stdout, stderr = out.read(), err.read()
+        self.assertNotEqual(code, 0)
+        self.assertLess(elapsed, 2)
+        self.assertEqual(stdout, b"")
+        lines = stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1, stderr)
+        self.assertTrue(lines[0].startswith("qolt: "), stderr)
+        self.assertNotIn(b"\x1b", stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
