@@ -1,0 +1,137 @@
+// The key decoder over bytes that arrive in timed chunks. The input is a list
+// of chunks, each: one byte of delay since the last chunk (below 128 that many
+// ms, from 128 on (byte - 128) * 20 ms, so up to 2.5 s), one byte of length
+// (modulo 64) and then that many bytes as the terminal sent them.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+using qolt::KeyDecoder;
+using qolt::Millis;
+using qolt::fuzz::escaped;
+using qolt::fuzz::require;
+
+using Keys = std::deque<std::string>;
+
+// Longer than any wait of the decoder.
+constexpr Millis kSilence{3'600'000};
+
+// Every scan code the decoder may give: the keys of console.h and the PC codes
+// of Alt with a letter (three rows of the keyboard) or a digit.
+constexpr std::array<bool, 256> known_scan_codes() {
+    std::array<bool, 256> known{};
+    const auto mark = [&](std::size_t first, std::size_t last) {
+        for (std::size_t code = first; code <= last; ++code) known.at(code) = true;
+    };
+    mark(qolt::key::kF1, qolt::key::kF1 + 9U);
+    for (const unsigned char code :
+         {qolt::key::kHome, qolt::key::kUp, qolt::key::kPageUp, qolt::key::kLeft, qolt::key::kRight,
+          qolt::key::kEnd, qolt::key::kDown, qolt::key::kPageDown, qolt::key::kInsert,
+          qolt::key::kDelete, qolt::key::kF11, qolt::key::kF12}) {
+        mark(code, code);
+    }
+    mark(16, 25);    // Alt Q to Alt P
+    mark(30, 38);    // Alt A to Alt L
+    mark(44, 50);    // Alt Z to Alt M
+    mark(120, 129);  // Alt 1 to Alt 0
+    return known;
+}
+constexpr std::array<bool, 256> kKnownScanCodes = known_scan_codes();
+
+std::string listed(const Keys& keys) {
+    std::string text;
+    for (const std::string& key : keys) text += "[" + escaped(key) + "]";
+    return text;
+}
+
+void require_well_formed(const Keys& keys) {
+    for (const std::string& key : keys) {
+        if (key.size() == 1) {
+            // Character 0 alone would read as the start of an extended key.
+            require(key[0] != '\0', "a one-character key is never character 0");
+            continue;
+        }
+        require(key.size() == 2 && key[0] == '\0' &&
+                    kKnownScanCodes.at(static_cast<unsigned char>(key[1])),
+                "a key is one character or character 0 and a known scan code",
+                [&] { return escaped(key); });
+    }
+}
+
+// A backend that waits sleeps until the decoder's deadline: a deadline at or
+// before the time just handed in would have it wake at once, again and again.
+void require_deadline_ahead(const KeyDecoder& decoder, Millis now) {
+    const std::optional<Millis> due = decoder.deadline();
+    require(!due || *due > now, "the deadline lies after the time just handed in", [&] {
+        return "now " + std::to_string(now.count()) + " ms, deadline " +
+               std::to_string(due ? due->count() : -1) + " ms";
+    });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qolt::fuzz::Input input(data, size);
+    // The same bytes three ways: each chunk in one piece; one byte at a time at
+    // the chunk's time; in one piece but with every deadline that passes
+    // before the chunk settled at that deadline, as a backend that sleeps does.
+    KeyDecoder whole;
+    KeyDecoder bytewise;
+    KeyDecoder waiting;
+    Keys whole_keys;
+    Keys bytewise_keys;
+    Keys waiting_keys;
+    Millis now{0};
+    std::size_t byte_count = 0;
+    std::string sent;
+
+    while (!input.empty()) {
+        const std::uint8_t delay = input.byte();
+        now += Millis{delay < 128 ? delay : (delay - 128) * 20};
+        const std::string_view chunk = input.bytes(input.byte() % 64U);
+        byte_count += chunk.size();
+        sent += "@" + std::to_string(now.count()) + ":" + escaped(chunk) + " ";
+
+        whole.feed(chunk, now, whole_keys);
+        if (chunk.empty()) bytewise.feed(chunk, now, bytewise_keys);
+        for (const char c : chunk) bytewise.feed(std::string_view(&c, 1), now, bytewise_keys);
+        while (waiting.deadline() && *waiting.deadline() <= now) {
+            const Millis due = *waiting.deadline();
+            waiting.expire(due, waiting_keys);
+            require_deadline_ahead(waiting, due);
+        }
+        waiting.feed(chunk, now, waiting_keys);
+
+        require_deadline_ahead(whole, now);
+        require_deadline_ahead(bytewise, now);
+        require(bytewise_keys == whole_keys, "byte by byte gives the keys of one piece", [&] {
+            return sent + "\nwhole " + listed(whole_keys) + "\nbytes " + listed(bytewise_keys);
+        });
+        require(waiting_keys == whole_keys, "settling at the deadline gives the same keys", [&] {
+            return sent + "\nwhole " + listed(whole_keys) + "\nwaiting " + listed(waiting_keys);
+        });
+    }
+
+    const Millis later = now + kSilence;
+    whole.expire(later, whole_keys);
+    bytewise.expire(later, bytewise_keys);
+    waiting.expire(later, waiting_keys);
+    require(!whole.deadline() && !bytewise.deadline() && !waiting.deadline(),
+            "nothing is pending after a long silence", [&] { return sent; });
+    require(bytewise_keys == whole_keys && waiting_keys == whole_keys,
+            "the three ways end with the same keys", [&] { return sent; });
+    require_well_formed(whole_keys);
+    // No byte, an Escape least of all, ever makes more than one key.
+    require(whole_keys.size() <= byte_count, "never more keys than bytes",
+            [&] { return sent + "\n" + listed(whole_keys); });
+    return 0;
+}
