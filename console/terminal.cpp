@@ -1,7 +1,6 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -145,16 +143,7 @@ void uninstall_handlers() {
 }
 
 bool locale_is_utf8() {
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string saved = current != nullptr ? current : "C";
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const char* codeset = nl_langinfo(CODESET);
-        utf8 = codeset != nullptr &&
-               (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-    }
-    std::setlocale(LC_CTYPE, saved.c_str());
-    return utf8;
+    return locale_names_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 int set_termios(int fd, int when, const struct termios& state) {
@@ -220,6 +209,22 @@ Millis monotonic_now() {
 }
 
 }  // namespace
+
+// Read from the environment as the C library would pick the character set:
+// loading the locale itself costs more memory than the game.
+bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* name = nullptr;
+    for (const char* value : {lc_all, lc_ctype, lang}) {
+        name = value;
+        if (name != nullptr && *name != '\0') break;
+    }
+    if (name == nullptr) return false;
+    std::string lower;
+    for (const char* c = name; *c != '\0'; ++c) {
+        lower.push_back(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
+    }
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
 
 struct TerminalBackend::Session {
     int in_fd = -1;

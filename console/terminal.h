@@ -31,6 +31,10 @@ private:
     std::unique_ptr<Session> session_;
 };
 
+// Whether the locale that LC_ALL, LC_CTYPE or LANG names (the first one set)
+// uses UTF-8; null or empty values are not set.
+bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
+
 // Ends the process by `signal`'s default action (the terminal already restored).
 [[noreturn]] void die_of_signal(int signal);
 

@@ -488,3 +488,36 @@ TEST(NoTerminal, OpenSaysSoInOneLine) {
 
 }  // namespace
 }  // namespace qolt
+
+namespace qolt {
+namespace {
+
+TEST(LocaleNamesUtf8, FirstSetVariableDecides) {
+    struct Case {
+        const char* lc_all;
+        const char* lc_ctype;
+        const char* lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "en_US.utf8", true},
+        {nullptr, nullptr, "de_DE.Utf-8@euro", true},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, "C", false},
+        {"C", nullptr, "en_US.UTF-8", false},
+        {"", "POSIX", "en_US.UTF-8", false},
+        {"", "", "en_US.UTF-8", true},
+        {nullptr, "en_GB.UTF-8", "C", true},
+        {"fr_FR.UTF-8", "C", "C", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " +
+                     (c.lc_ctype ? c.lc_ctype : "-") + " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(locale_names_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8);
+    }
+}
+
+}  // namespace
+}  // namespace qolt

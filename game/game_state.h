@@ -2,7 +2,6 @@
 // from float positions to indices that every part of the game goes through.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +30,19 @@ inline constexpr char GLYPH_EMPTY = '\xDB';  // code page 437 full block
 inline constexpr char GLYPH_BLANK = ' ';
 inline constexpr char GLYPH_MINE = '@';
 
-// Nearest integer, an exact half to the even one (the default rounding mode).
+// The nearest whole number, an exact half to the even one, still a float. Adding
+// and taking away 2^23 rounds so in the default rounding mode without the maths
+// library, whose pages would cost more memory than the rest of the game; floats
+// that large are whole already.
+inline float round_half_even(float value) {
+    constexpr float kWhole = 8388608.0F;
+    if (!(value > -kWhole && value < kWhole)) return value;
+    return value >= 0 ? (value + kWhole) - kWhole : (value - kWhole) + kWhole;
+}
+
+// Nearest integer, an exact half to the even one.
 inline std::int16_t to_index(float value) {
-    const float rounded = std::nearbyint(value);
+    const float rounded = round_half_even(value);
     if (!(rounded >= -32768.0F && rounded <= 32767.0F)) {
         std::fprintf(stderr, "qolt: index %g out of range\n", static_cast<double>(value));
         std::abort();

@@ -1,6 +1,5 @@
 #include "screens/difficulty.h"
 
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -77,8 +76,8 @@ void DifficultyMenu::select_difficulty() {
         console_.console_read_number(kBombsPrompt, NumberKind::kInteger16));
 
     // Whole cells only: a fractional size lets the cursor off the grid and admits too many mines.
-    state_.board_height = std::nearbyint(state_.board_height);
-    state_.board_width = std::nearbyint(state_.board_width);
+    state_.board_height = round_half_even(state_.board_height);
+    state_.board_width = round_half_even(state_.board_width);
 
     const float width = state_.board_width;
     const float height = state_.board_height;
