@@ -14,8 +14,10 @@ namespace qolt {
 
 class KeyDecoder {
 public:
-    // How long a lone Escape waits for the rest of a sequence.
-    static constexpr Millis kEscapeWait{50};
+    // How long a lone Escape waits for the rest of a sequence: long enough for
+    // a sequence that a terminal sends in pieces, short enough that Escape acts
+    // within 50 ms of the key press.
+    static constexpr Millis kEscapeWait{40};
 
     // Takes bytes that arrived at `now`; every key they finish goes to `keys`.
     void feed(std::string_view bytes, Millis now, std::deque<std::string>& keys);

@@ -228,16 +228,18 @@ TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
     }
 }
 
-TEST(KeyDecoderTest, LoneEscapeBecomesAKeyAfterFiftyMilliseconds) {
+TEST(KeyDecoderTest, LoneEscapeBecomesAKeyOnceItsWaitHasPassed) {
+    static_assert(KeyDecoder::kEscapeWait > Millis{20} && KeyDecoder::kEscapeWait < Millis{50});
     KeyDecoder decoder;
     std::deque<std::string> keys;
+    const Millis due = Millis{1000} + KeyDecoder::kEscapeWait;
     EXPECT_FALSE(decoder.deadline().has_value());
     decoder.feed(E, Millis{1000}, keys);
-    EXPECT_EQ(decoder.deadline(), Millis{1050});
-    decoder.expire(Millis{1049}, keys);
+    EXPECT_EQ(decoder.deadline(), due);
+    decoder.expire(due - Millis{1}, keys);
     EXPECT_TRUE(keys.empty());
-    EXPECT_EQ(decoder.deadline(), Millis{1050});
-    decoder.expire(Millis{1050}, keys);
+    EXPECT_EQ(decoder.deadline(), due);
+    decoder.expire(due, keys);
     EXPECT_EQ(to_keys(keys), Keys{ch(key::kEscape)});
     EXPECT_FALSE(decoder.deadline().has_value());
 }
@@ -248,7 +250,7 @@ TEST(KeyDecoderTest, ByteAfterEscapeIsAltOnlyWithinTheWait) {
         Keys keys;
     };
     for (const auto& [ms, expected] :
-         {Timed{10, {ext(30)}}, Timed{49, {ext(30)}}, Timed{50, {ch(key::kEscape), "a"}},
+         {Timed{10, {ext(30)}}, Timed{39, {ext(30)}}, Timed{40, {ch(key::kEscape), "a"}},
           Timed{400, {ch(key::kEscape), "a"}}}) {
         SCOPED_TRACE(ms);
         KeyDecoder decoder;
@@ -265,12 +267,12 @@ TEST(KeyDecoderTest, AltWithAnIntermediateByteWaitsOnlyAsLongAsEscape) {
     std::deque<std::string> keys;
     decoder.feed(E, Millis{0}, keys);
     decoder.feed("-", Millis{20}, keys);
-    EXPECT_EQ(decoder.deadline(), Millis{70});
-    decoder.feed("x", Millis{70}, keys);
+    EXPECT_EQ(decoder.deadline(), Millis{20} + KeyDecoder::kEscapeWait);
+    decoder.feed("x", Millis{20} + KeyDecoder::kEscapeWait, keys);
     EXPECT_EQ(to_keys(keys), Keys{"x"});
 
     decoder.feed(E + "(", Millis{100}, keys);
-    decoder.feed("B", Millis{140}, keys);
+    decoder.feed("B", Millis{130}, keys);
     EXPECT_EQ(to_keys(keys), Keys{"x"});
     EXPECT_FALSE(decoder.deadline().has_value());
 }
@@ -279,10 +281,10 @@ TEST(KeyDecoderTest, SecondEscapeStartsItsOwnWait) {
     KeyDecoder decoder;
     std::deque<std::string> keys;
     decoder.feed(E, Millis{0}, keys);
-    decoder.feed(E, Millis{40}, keys);
+    decoder.feed(E, Millis{30}, keys);
     EXPECT_EQ(to_keys(keys), Keys{ch(key::kEscape)});
-    EXPECT_EQ(decoder.deadline(), Millis{90});
-    decoder.feed("[B", Millis{85}, keys);
+    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::kEscapeWait);
+    decoder.feed("[B", Millis{65}, keys);
     EXPECT_EQ(to_keys(keys), (Keys{ch(key::kEscape), ext(key::kDown)}));
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/ansi_interpreter_for_tests.h"
+#include "console/key_decoder.h"
 
 namespace qolt {
 namespace {
@@ -169,14 +170,14 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     rest.join();
     EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
 
-    // A lone Escape counts once 50 ms have passed without more.
+    // A lone Escape counts once its wait has passed without more.
     keys.clear();
     write_input(master, "\x1b");
     const Millis start = backend->now();
     backend->read_keys(keys, std::nullopt);
     const Millis waited = backend->now() - start;
     EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::kEscape)});
-    EXPECT_GE(waited, Millis{45});
+    EXPECT_GE(waited, KeyDecoder::kEscapeWait - Millis{5});
     EXPECT_LT(waited, Millis{1000});
 }
 
