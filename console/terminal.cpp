@@ -220,8 +220,8 @@ bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lan
     }
     if (name == nullptr) return false;
     std::string lower;
-    for (const char* c = name; *c != '\0'; ++c) {
-        lower.push_back(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
+    for (char c : std::string_view(name)) {
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
     return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
