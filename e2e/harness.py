@@ -43,11 +43,13 @@ def qolt_binary():
     return path
 
 
-def game_environment(fake_time=None):
-    """What qolt runs with: a UTF-8 locale, and with `fake_time` ("HH:MM:SS") a fixed
-    time of day, so that the mines repeat from run to run."""
+def game_environment(fake_time=None, locale="C.UTF-8"):
+    """What qolt runs with: the locale `locale` (UTF-8 unless told), and with `fake_time`
+    ("HH:MM:SS") a fixed time of day, so that the mines repeat from run to run."""
     env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "FAKETIME"))}
-    env.update(LANG="C.UTF-8", TERM="xterm", TZ="UTC")
+    # PYTHONCOERCECLOCALE=0: under the C locale the Python wrapper that starts qolt would
+    # otherwise set LC_CTYPE=C.UTF-8 for itself and hand it on.
+    env.update(LANG=locale, TERM="xterm", TZ="UTC", PYTHONCOERCECLOCALE="0")
     env.pop("LD_PRELOAD", None)
     if fake_time is not None:
         # The library itself: the faketime command would stand between us and qolt's pid.
@@ -123,7 +125,7 @@ def _cell_of(char):
 class Qolt:
     """One run of qolt on a fresh pty of `cols` x `rows`."""
 
-    def __init__(self, cols=80, rows=25, fake_time=None):
+    def __init__(self, cols=80, rows=25, fake_time=None, locale="C.UTF-8"):
         self.cols, self.rows = cols, rows
         self.pid = None
         self.returncode = None
@@ -145,7 +147,7 @@ class Qolt:
         self._proc = subprocess.Popen(
             [PYTHON, os.path.join(HERE, "session_leader.py"), str(status_w), qolt_binary()],
             stdin=self._slave, stdout=self._slave, stderr=self._slave, pass_fds=(status_w,),
-            start_new_session=True, env=game_environment(fake_time), close_fds=True)
+            start_new_session=True, env=game_environment(fake_time, locale), close_fds=True)
         os.close(status_w)
         self._threads = [threading.Thread(target=self._read_output, daemon=True),
                          threading.Thread(target=self._read_status, args=(status_r,),
@@ -473,8 +475,8 @@ class QoltTestCase(unittest.TestCase):
     """Starts qolt runs that are killed when the test ends, and checks the terminal
     given back."""
 
-    def launch(self, cols=80, rows=25, fake_time=None):
-        q = Qolt(cols, rows, fake_time)
+    def launch(self, cols=80, rows=25, fake_time=None, locale="C.UTF-8"):
+        q = Qolt(cols, rows, fake_time, locale)
         self.addCleanup(q.close)
         return q
 

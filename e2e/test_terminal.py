@@ -7,7 +7,10 @@ import tempfile
 import time
 import unittest
 
-from e2e.harness import COLUMN_OFFSET, RED, Player, QoltTestCase, game_environment, qolt_binary
+from e2e.harness import (BRIGHT_WHITE, COLUMN_OFFSET, RED, Player, QoltTestCase,
+                         game_environment, qolt_binary)
+
+BLACK = 0
 
 ENDING_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)
 
@@ -93,6 +96,31 @@ class TerminalTest(QoltTestCase):
         before = q.display()
         q.send(b"\x1b")
         self.assert_given_back(q, before)
+
+
+class CharacterSetTest(QoltTestCase):
+    def opened_first_row(self, locale):
+        """A 4 x 3 board without mines with (1, 1) opened: its first row shows full blocks."""
+        q = self.launch(locale=locale)
+        q.skip_title(b"4")
+        for row, value in ((6, 3), (7, 4), (8, 0)):
+            q.wait_until(lambda: q.row_text(row).rstrip().endswith("="), 5, f"prompt {row}")
+            q.send(f"{value}\r".encode())
+        q.wait_board(4, 3)
+        q.send(b" ")
+        q.wait_until(lambda: q.cell(1, 7).char != "#", 5, "the first row opened")
+        q.settle()
+        return [q.cell(1, col) for col in range(7, 10)]
+
+    def test_full_block_is_the_unicode_block_in_a_utf8_locale(self):
+        for cell in self.opened_first_row("C.UTF-8"):
+            self.assertEqual((cell.char, cell.fg, cell.bg, cell.reverse),
+                             ("\u2588", BRIGHT_WHITE, BLACK, False))
+
+    def test_full_block_is_a_reverse_blank_where_the_locale_is_not_utf8(self):
+        for cell in self.opened_first_row("C"):
+            self.assertEqual((cell.char, cell.fg, cell.bg, cell.reverse),
+                             (" ", BRIGHT_WHITE, BLACK, True))
 
 
 class NoTerminalTest(unittest.TestCase):
