@@ -15,7 +15,6 @@ void VirtualBackend::type_text(std::string_view text) {
 
 void VirtualBackend::present(const Screen& screen) {
     shown_ = screen;
-    ++present_count_;
 }
 
 void VirtualBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {

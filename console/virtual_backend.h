@@ -34,7 +34,6 @@ public:
     std::int32_t seconds_since_midnight() override { return seconds_since_midnight_; }
 
     const Screen& shown() const { return shown_; }
-    int present_count() const { return present_count_; }
     std::size_t keys_left() const { return script_.size(); }
 
 private:
@@ -46,7 +45,6 @@ private:
     Millis now_{0};
     std::int32_t seconds_since_midnight_ = 0;
     Screen shown_;
-    int present_count_ = 0;
 };
 
 }  // namespace qolt
