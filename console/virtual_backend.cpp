@@ -13,9 +13,7 @@ void VirtualBackend::type_text(std::string_view text) {
     for (char c : text) type(std::string(1, c));
 }
 
-void VirtualBackend::present(const Screen& screen) {
-    shown_ = screen;
-}
+void VirtualBackend::present(const Screen& screen) { shown_ = screen; }
 
 void VirtualBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {
     auto deliver_due = [&] {
