@@ -2,6 +2,7 @@
 // from float positions to indices that every part of the game goes through.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +31,34 @@ inline constexpr char GLYPH_EMPTY = '\xDB';  // code page 437 full block
 inline constexpr char GLYPH_BLANK = ' ';
 inline constexpr char GLYPH_MINE = '@';
 
-// The nearest whole number, an exact half to the even one, still a float. Adding
-// and taking away 2^23 rounds so in the default rounding mode without the maths
-// library, whose pages would cost more memory than the rest of the game; floats
-// that large are whole already.
+// The value as a float in memory holds it. Where float arithmetic runs wider
+// (the x87 of 32-bit x86), a product or sum can still carry bits that a float
+// has not, and whether it loses them depends on the compiler's register use.
+inline float as_float(float value) {
+#if FLT_EVAL_METHOD != 0
+    volatile float stored = value;
+    return stored;
+#else
+    return value;
+#endif
+}
+
+// The nearest whole number, an exact half to the even one, still a float.
+// Integer steps, not the maths library, whose pages would cost more memory than
+// the rest of the game, nor adding and taking away 2^23, which does not round
+// in a register wider than a float.
 inline float round_half_even(float value) {
-    constexpr float kWhole = 8388608.0F;
+    value = as_float(value);
+    constexpr float kWhole = 8388608.0F;  // 2^23: floats this large are whole already
     if (!(value > -kWhole && value < kWhole)) return value;
-    return value >= 0 ? (value + kWhole) - kWhole : (value - kWhole) + kWhole;
+    const auto truncated = static_cast<std::int32_t>(value);
+    // Exact: the part below the point of a float is a float.
+    const float fraction = value - static_cast<float>(truncated);
+    const bool odd = truncated % 2 != 0;
+    std::int32_t rounded = truncated;
+    if (fraction > 0.5F || (fraction == 0.5F && odd)) ++rounded;
+    if (fraction < -0.5F || (fraction == -0.5F && odd)) --rounded;
+    return static_cast<float>(rounded);
 }
 
 // Nearest integer, an exact half to the even one.
@@ -49,6 +70,10 @@ inline std::int16_t to_index(float value) {
     }
     return static_cast<std::int16_t>(rounded);
 }
+
+// The cell that a draw in [0, 1) lands on along a side of `extent` cells: the
+// float product, rounded to the nearest index.
+inline std::int16_t drawn_index(float unit, float extent) { return to_index(unit * extent); }
 
 // A grid indexed (x, y) from (0, 0) to (last_x, last_y). Every access is
 // checked: an index off the grid is a bug, never a quiet write elsewhere.

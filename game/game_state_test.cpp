@@ -40,6 +40,25 @@ TEST(RoundHalfEven, AgreesWithTheLibraryAcrossTheFloatRange) {
     EXPECT_TRUE(std::isinf(round_half_even(std::numeric_limits<float>::infinity())));
 }
 
+TEST(DrawnIndex, RoundsTheFloatProduct) {
+    // Draws whose exact product lies just off a half, where the float product is the half
+    // itself: a wider intermediate would round the other way and lay a different board.
+    struct Case {
+        std::uint32_t draw;  // the draw is draw / 2^24
+        float extent;
+        int index;
+    };
+    const Case cases[] = {
+        {14260634, 10, 8}, {15938355, 10, 10}, {5033165, 15, 4},  {16217976, 15, 14},
+        {7130317, 20, 8},  {16357785, 20, 20}, {9847496, 23, 14}, {0, 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        const float unit = static_cast<float>(c.draw) / 16777216.0F;
+        EXPECT_EQ(drawn_index(unit, c.extent), c.index);
+    }
+}
+
 TEST(ToIndexDeathTest, AbortsOutsideTheSixteenBitRange) {
     EXPECT_DEATH(to_index(32767.5F), "out of range");
     EXPECT_DEATH(to_index(std::numeric_limits<float>::quiet_NaN()), "out of range");

@@ -31,10 +31,8 @@ void Game::place_mines() {
     for (float placed = 1, last = static_cast<float>(state.bomb_count); placed <= last;
          placed += 1) {
         for (;;) {
-            const float rx = console.random_unit() * state.board_width;
-            const float ry = console.random_unit() * state.board_height;
-            const std::int16_t column = to_index(rx);
-            const std::int16_t row = to_index(ry);
+            const std::int16_t column = drawn_index(console.random_unit(), state.board_width);
+            const std::int16_t row = drawn_index(console.random_unit(), state.board_height);
             const bool on_board = column >= 1 && static_cast<float>(column) <= state.board_width &&
                                   row >= 1 && static_cast<float>(row) <= state.board_height;
             if (on_board && mine_grid(column, row) == 0) {
