@@ -2,6 +2,7 @@
 // from float positions to indices that every part of the game goes through.
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -115,7 +116,20 @@ using MineGrid = Grid<std::int16_t>;
 // The glyph each board cell shows; '\0' is the empty text of row 0 and column 0.
 using ShownGrid = Grid<char>;
 
-// A one-character glyph as the text that console_print_line takes.
-inline std::string_view glyph_text(const char& glyph) { return {&glyph, glyph == '\0' ? 0U : 1U}; }
+// Every character once, in code order, for glyph_text to point into.
+inline constexpr std::array<char, 256> kEveryCharacter = [] {
+    std::array<char, 256> characters{};
+    for (std::size_t code = 0; code < characters.size(); ++code) {
+        characters[code] = static_cast<char>(code);
+    }
+    return characters;
+}();
+
+// A one-character glyph as the text that console_print_line takes ('\0' the
+// empty text). The text lives in a table, not in the argument, so it outlasts
+// a temporary glyph.
+inline std::string_view glyph_text(char glyph) {
+    return {&kEveryCharacter[static_cast<unsigned char>(glyph)], glyph == '\0' ? 0U : 1U};
+}
 
 }  // namespace qolt

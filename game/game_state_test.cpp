@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace qolt {
 namespace {
@@ -57,6 +58,18 @@ TEST(DrawnIndex, RoundsTheFloatProduct) {
         const float unit = static_cast<float>(c.draw) / 16777216.0F;
         EXPECT_EQ(drawn_index(unit, c.extent), c.index);
     }
+}
+
+TEST(GlyphText, DoesNotHoldOnToItsArgument) {
+    for (int code = 1; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        char glyph = static_cast<char>(code);
+        const std::string_view text = glyph_text(glyph);
+        glyph = GLYPH_HIDDEN == glyph ? GLYPH_FLAG : GLYPH_HIDDEN;
+        EXPECT_EQ(text, std::string(1, static_cast<char>(code)));
+        EXPECT_EQ(glyph_text(static_cast<char>(code)), text);
+    }
+    EXPECT_EQ(glyph_text('\0'), "");
 }
 
 TEST(ToIndexDeathTest, AbortsOutsideTheSixteenBitRange) {
