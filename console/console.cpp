@@ -22,7 +22,7 @@ void Console::console_wait_key() {
     while (keys_.empty()) take_keys(std::nullopt);
 }
 
-std::string Console::next_key() {
+std::string Console::console_read_key() {
     console_wait_key();
     return console_poll_key();
 }

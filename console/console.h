@@ -86,6 +86,8 @@ public:
     std::string console_poll_key();
     // Sleeps until console_poll_key has a key to give; keeps poll loops off the CPU.
     void console_wait_key();
+    // Waits for the next key and removes it.
+    std::string console_read_key();
     // Returns after `seconds` or at the next key press, which stays buffered;
     // keys already waiting do not end it. 0 waits for a key only.
     void console_pause(std::int32_t seconds);
@@ -107,8 +109,6 @@ public:
 private:
     // Shows the screen, then lets the backend add keys; counts every key received.
     void take_keys(std::optional<Millis> deadline);
-    // Waits for and removes the next key.
-    std::string next_key();
 
     Backend& backend_;
     Screen screen_;

@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/palette.h"
+
 namespace qolt {
 
 struct Cell {
-    std::uint8_t ch = ' ';  // code page 437
-    std::uint8_t fg = 7;    // 0-15
-    std::uint8_t bg = 0;    // 0-7
+    std::uint8_t ch = ' ';              // code page 437
+    std::uint8_t fg = palette::kGrey;   // 0-15
+    std::uint8_t bg = palette::kBlack;  // 0-7
     bool blink = false;
 
     friend bool operator==(const Cell&, const Cell&) = default;
@@ -71,8 +73,8 @@ private:
     int cursor_row_ = 1;
     int cursor_col_ = 1;
     bool cursor_visible_ = false;
-    std::uint8_t fg_ = 7;
-    std::uint8_t bg_ = 0;
+    std::uint8_t fg_ = palette::kGrey;
+    std::uint8_t bg_ = palette::kBlack;
     bool blink_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "console/palette.h"
 #include "game/board_cells.h"
 #include "game/game.h"
 
@@ -6,7 +7,7 @@ namespace qolt {
 void Game::draw_board() {
     console.console_select_text_mode();
     console.console_clear();
-    console.console_set_color(kBrightWhite, kBlack);
+    console.console_set_color(palette::kWhite, palette::kBlack);
     for (float x = 1, last_x = state.board_width; x <= last_x; x += 1) {
         for (float y = 1, last_y = state.board_height; y <= last_y; y += 1) {
             move_to_cell(console, x, y);
@@ -21,13 +22,13 @@ void Game::draw_board() {
 
 void Game::redraw_cursor() {
     // Left cell first: when the cursor has not moved, the same cell ends red.
-    console.console_set_color(kBrightWhite, kBlack);
+    console.console_set_color(palette::kWhite, palette::kBlack);
     move_to_cell(console, state.prev_x, state.prev_y);
     console.console_print_line(glyph_text(cell_at(shown_grid, state.prev_x, state.prev_y)));
     move_to_cell(console, state.cursor_x, state.cursor_y);
-    console.console_set_color(kRed);
+    console.console_set_color(palette::kRed);
     console.console_print_line(glyph_text(cell_at(shown_grid, state.cursor_x, state.cursor_y)));
-    console.console_set_color(kBrightWhite);
+    console.console_set_color(palette::kWhite);
     state.prev_x = state.cursor_x;
     state.prev_y = state.cursor_y;
 }

@@ -1,16 +1,11 @@
 // Float board positions turned into grid cells and screen places, always
-// through to_index, and the few colours the board is drawn in.
+// through to_index.
 #pragma once
 
 #include "console/console.h"
 #include "game/game_state.h"
 
 namespace qolt {
-
-inline constexpr int kBlack = 0;
-inline constexpr int kRed = 4;
-inline constexpr int kBrightWhite = 15;
-inline constexpr int kBlinkingRed = 20;
 
 template <typename T>
 T& cell_at(Grid<T>& grid, float x, float y) {

@@ -16,15 +16,6 @@ std::string lower_cased(std::string key) {
     return key;
 }
 
-// An empty poll sleeps in the console until a key can be polled, so waiting costs nothing.
-std::string polled_key(Console& console) {
-    for (;;) {
-        std::string key = console.console_poll_key();
-        if (!key.empty()) return key;
-        console.console_wait_key();
-    }
-}
-
 // Moves the cursor one cell for "w", "s", "a" or "d", never off the board;
 // false for any other key. A blocked move is still a move key.
 bool step_cursor(GameState& state, std::string_view key) {
@@ -52,7 +43,7 @@ void Game::run_key_loop() {
         redraw_cursor();
         // Keys outside the table are dropped before anything is drawn.
         for (;;) {
-            const std::string key = lower_cased(polled_key(console));
+            const std::string key = lower_cased(console.console_read_key());
             if (step_cursor(state, key)) break;
             if (key == enter) {
                 toggle_flag();

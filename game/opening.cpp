@@ -1,5 +1,6 @@
 #include <string>
 
+#include "console/palette.h"
 #include "game/board_cells.h"
 #include "game/game.h"
 
@@ -42,7 +43,7 @@ void Game::show_all_mines() {
         for (float y = 1, last_y = state.board_height; y <= last_y; y += 1) {
             if (cell_at(mine_grid, x, y) != MINE_MARK) continue;
             move_to_cell(console, x, y);
-            console.console_set_color(kRed);
+            console.console_set_color(palette::kRed);
             console.console_print_line(glyph_text(GLYPH_MINE));
         }
     }

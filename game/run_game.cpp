@@ -1,3 +1,4 @@
+#include "console/palette.h"
 #include "game/board_cells.h"
 #include "game/game.h"
 
@@ -8,11 +9,11 @@ void Game::run_game() {
     console.console_clear();
     title.show_title();
     console.console_pause(2);
-    console.console_set_color(kBlinkingRed, kBlack);
+    console.console_set_color(palette::kBlink + palette::kRed, palette::kBlack);
     title.show_title();
     console.console_pause(2);
     console.console_select_text_mode();
-    console.console_set_color(kBrightWhite, kBlack);
+    console.console_set_color(palette::kWhite, palette::kBlack);
     console.console_clear();
     difficulty.select_difficulty();
     generate_minefield();

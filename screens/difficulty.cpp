@@ -1,23 +1,27 @@
 #include "screens/difficulty.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/palette.h"
 
 namespace qolt {
 
 namespace {
 
 struct MenuLine {
-    int foreground;  // 0: the colours in effect are kept
+    std::optional<int> foreground;  // none: the colours in effect are kept
+    std::size_t indent;
     std::string_view text;
 };
 
 constexpr std::array<MenuLine, 5> kMenu{{
-    {0, "                       Select your difficulty level"},
-    {2, "                           1: Newbie: 10x10"},
-    {3, "                          2: Advancer: 15x15"},
-    {4, "                        3: Professional: 20x20"},
-    {5, "                              4: Custom"},
+    {std::nullopt, 23, "Select your difficulty level"},
+    {palette::kGreen, 27, DIFFICULTY_PRESETS[0].label},
+    {palette::kCyan, 26, DIFFICULTY_PRESETS[1].label},
+    {palette::kRed, 24, DIFFICULTY_PRESETS[2].label},
+    {palette::kMagenta, 30, "4: Custom"},
 }};
 
 constexpr std::string_view kHeightPrompt = "                              height = ";
@@ -26,8 +30,8 @@ constexpr std::string_view kBombsPrompt = "                         number of bo
 
 constexpr float kMaxWidth = 70;
 constexpr float kMaxHeight = 24;
-// A custom board outside the limits silently becomes this one.
-constexpr DifficultyPreset kFallback{"", 20, 20, 50};
+// A custom board outside the limits silently becomes the largest preset.
+constexpr const DifficultyPreset& kFallback = DIFFICULTY_PRESETS[2];
 
 // A key text read as a number: a digit is its value, anything else 0 (an
 // extended key starts with character 0, which ends the number at once).
@@ -38,21 +42,23 @@ double key_number(std::string_view key) {
 
 }  // namespace
 
+void DifficultyMenu::take_board(const DifficultyPreset& preset) {
+    state_.board_width = preset.board_width;
+    state_.board_height = preset.board_height;
+    state_.bomb_count = preset.bomb_count;
+}
+
 void DifficultyMenu::select_difficulty() {
     console_.console_select_text_mode();
     console_.console_clear();
     for (const MenuLine& line : kMenu) {
-        if (line.foreground != 0) console_.console_set_color(line.foreground);
-        console_.console_print_line(line.text);
+        if (line.foreground) console_.console_set_color(*line.foreground);
+        console_.console_print_line(std::string(line.indent, ' ').append(line.text));
     }
 
     double choice = 0;
     for (;;) {
-        std::string key = console_.console_poll_key();
-        if (key.empty()) {
-            console_.console_wait_key();
-            continue;
-        }
+        const std::string key = console_.console_read_key();
         if (key.size() == 1 && key[0] == key::kEscape) console_.program_exit();
         choice = key_number(key);
         if (choice > 0 && choice < 5) break;
@@ -61,9 +67,7 @@ void DifficultyMenu::select_difficulty() {
     const auto chosen = static_cast<float>(choice);
     for (std::size_t i = 0; i < DIFFICULTY_PRESETS.size(); ++i) {
         if (chosen == static_cast<float>(i + 1)) {
-            state_.board_width = DIFFICULTY_PRESETS[i].board_width;
-            state_.board_height = DIFFICULTY_PRESETS[i].board_height;
-            state_.bomb_count = DIFFICULTY_PRESETS[i].bomb_count;
+            take_board(DIFFICULTY_PRESETS[i]);
             return;
         }
     }
@@ -84,11 +88,7 @@ void DifficultyMenu::select_difficulty() {
     const bool fits = width > 1 && width < kMaxWidth && height > 1 && height < kMaxHeight &&
                       static_cast<double>(state_.bomb_count) <
                           static_cast<double>(width) * static_cast<double>(height) - 2;
-    if (!fits) {
-        state_.board_width = kFallback.board_width;
-        state_.board_height = kFallback.board_height;
-        state_.bomb_count = kFallback.bomb_count;
-    }
+    if (!fits) take_board(kFallback);
 }
 
 }  // namespace qolt

@@ -11,7 +11,7 @@
 namespace qolt {
 
 struct DifficultyPreset {
-    std::string_view label;
+    std::string_view label;  // as the menu shows it
     float board_width;
     float board_height;
     std::int16_t bomb_count;
@@ -30,6 +30,8 @@ public:
     void select_difficulty();
 
 private:
+    void take_board(const DifficultyPreset& preset);
+
     Console& console_;
     GameState& state_;
 };
