@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/bench_support.h"
+#include "testing/bench_support.h"
 
 namespace qolt::bench {
 namespace {

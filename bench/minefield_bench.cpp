@@ -2,7 +2,7 @@
 // menu accepts (1584 mines on 69 x 23, three cells free).
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
+#include "testing/bench_support.h"
 
 namespace qolt::bench {
 namespace {

@@ -11,6 +11,7 @@ Cell Screen::blank() const { return Cell{' ', fg_, bg_, blink_}; }
 
 void Screen::clear() {
     cells_.fill(blank());
+    touched_.fill(true);
     cursor_row_ = 1;
     cursor_col_ = 1;
 }
@@ -40,7 +41,9 @@ void Screen::move_cursor_past_end(int row) {
 void Screen::write(std::string_view text) {
     for (char c : text) {
         if (cursor_col_ > kCols) line_end();
-        cell(cursor_row_, cursor_col_) = Cell{static_cast<std::uint8_t>(c), fg_, bg_, blink_};
+        const std::size_t at = index(cursor_row_, cursor_col_);
+        cells_[at] = Cell{static_cast<std::uint8_t>(c), fg_, bg_, blink_};
+        touched_[at] = true;
         ++cursor_col_;
     }
 }
@@ -59,17 +62,19 @@ void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.begin() + kScrollRows * kCols, cells_.begin());
     std::fill(cells_.begin() + (kScrollRows - 1) * kCols, cells_.begin() + kScrollRows * kCols,
               blank());
+    std::copy(touched_.begin() + kCols, touched_.begin() + kScrollRows * kCols, touched_.begin());
+    std::fill(touched_.begin() + (kScrollRows - 1) * kCols, touched_.begin() + kScrollRows * kCols,
+              true);
 }
 
-const Cell& Screen::cell(int row, int col) const {
+std::size_t Screen::index(int row, int col) {
     assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-    return cells_[static_cast<std::size_t>((row - 1) * kCols + (col - 1))];
+    return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
 }
 
-Cell& Screen::cell(int row, int col) {
-    assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-    return cells_[static_cast<std::size_t>((row - 1) * kCols + (col - 1))];
-}
+const Cell& Screen::cell(int row, int col) const { return cells_[index(row, col)]; }
+
+Cell& Screen::cell(int row, int col) { return cells_[index(row, col)]; }
 
 std::string Screen::row_text(int row) const {
     std::string text;

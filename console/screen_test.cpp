@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qolt {
 namespace {
@@ -53,83 +57,169 @@ TEST(Screen, SetColorTable) {
     }
 }
 
-TEST(Screen, PrintLineWritesInColoursAndMovesToNextRow) {
+TEST(Screen, PrintLineWritesInTheColoursInEffect) {
     Screen screen;
     screen.move_cursor(3, 10);
-    screen.set_color(4, 0);
+    screen.set_color(palette::kRed, palette::kBlack);
     screen.print_line("ab");
-    EXPECT_EQ(screen.cell(3, 10), (Cell{'a', 4, 0, false}));
-    EXPECT_EQ(screen.cell(3, 11), (Cell{'b', 4, 0, false}));
-    EXPECT_EQ(screen.cell(3, 12), (Cell{' ', 7, 0, false}));
-    EXPECT_EQ(screen.cursor_row(), 4);
-    EXPECT_EQ(screen.cursor_col(), 1);
+    EXPECT_EQ(screen.cell(3, 10), (Cell{'a', palette::kRed, palette::kBlack, false}));
+    EXPECT_EQ(screen.cell(3, 11), (Cell{'b', palette::kRed, palette::kBlack, false}));
+    EXPECT_EQ(screen.cell(3, 12), (Cell{' ', palette::kGrey, palette::kBlack, false}));
 }
 
-TEST(Screen, EightyCharacterLineMovesDownOneRowOnly) {
-    Screen screen;
-    screen.print_line(std::string(80, 'x'));
-    EXPECT_EQ(screen.cursor_row(), 2);
-    EXPECT_EQ(screen.cursor_col(), 1);
-    screen.print_line("next");
-    EXPECT_EQ(trimmed(screen, 2), "next");
-}
-
-TEST(Screen, CharacterInColumnEightyLeavesCursorPastTheEnd) {
-    Screen screen;
-    screen.move_cursor(5, 80);
-    screen.write("z");
-    EXPECT_EQ(screen.cursor_row(), 5);
-    EXPECT_EQ(screen.cursor_col(), 81);
-}
-
-TEST(Screen, LongTextGoesOnAtTheNextRow) {
-    Screen screen;
-    screen.move_cursor(2, 79);
-    screen.print_line("abcd");
-    EXPECT_EQ(screen.cell(2, 79).ch, 'a');
-    EXPECT_EQ(screen.cell(2, 80).ch, 'b');
-    EXPECT_EQ(screen.cell(3, 1).ch, 'c');
-    EXPECT_EQ(screen.cell(3, 2).ch, 'd');
-    EXPECT_EQ(screen.cursor_row(), 4);
-}
-
-TEST(Screen, LineEndOnRow24ScrollsRowsOneTo24AndBlanksRow24InCurrentColours) {
-    Screen screen;
-    for (int row = 1; row <= 25; ++row) {
-        screen.move_cursor(row, 1);
-        screen.write(std::to_string(row));
+TEST(Screen, WritingWrapsAtColumnEightyAndScrollsFromRowTwentyFour) {
+    struct Case {
+        const char* name;
+        int row, col;  // where the text starts
+        std::string text;
+        bool line_end;                                  // print_line rather than write
+        std::vector<std::pair<int, std::string>> rows;  // row, its text without trailing blanks
+        int cursor_row, cursor_col;
+    };
+    const std::string gap(77, ' ');
+    const Case cases[] = {
+        {"a short line", 3, 10, "ab", true, {{3, "3        ab"}, {4, "4"}}, 4, 1},
+        {"eighty characters move down one row only",
+         2,
+         1,
+         std::string(80, 'x'),
+         true,
+         {{2, std::string(80, 'x')}, {3, "3"}},
+         3,
+         1},
+        {"column 80 leaves the cursor past the end",
+         5,
+         80,
+         "z",
+         false,
+         {{5, "5 " + gap + "z"}, {6, "6"}},
+         5,
+         81},
+        {"a long text goes on at the next row",
+         2,
+         79,
+         "abcd",
+         true,
+         {{2, "2" + gap + "ab"}, {3, "cd"}, {4, "4"}},
+         4,
+         1},
+        {"line end on row 24 scrolls rows 1-24",
+         24,
+         5,
+         "!",
+         true,
+         {{1, "2"}, {22, "23"}, {23, "24  !"}, {24, ""}, {25, "25"}},
+         24,
+         1},
+        {"line end on row 25 scrolls rows 1-24 and leaves row 25",
+         25,
+         1,
+         "bottom",
+         true,
+         {{1, "2"}, {23, "24"}, {24, ""}, {25, "bottom"}},
+         24,
+         1},
+        {"a wrap from row 24 scrolls and goes on at row 24",
+         24,
+         80,
+         "ab",
+         false,
+         {{22, "23"}, {23, "24" + gap + "a"}, {24, "b"}, {25, "25"}},
+         24,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each row starts with its number, so that a scroll shows.
+        Screen screen;
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            screen.move_cursor(row, 1);
+            screen.write(std::to_string(row));
+        }
+        screen.move_cursor(c.row, c.col);
+        if (c.line_end) {
+            screen.print_line(c.text);
+        } else {
+            screen.write(c.text);
+        }
+        for (const auto& [row, text] : c.rows)
+            EXPECT_EQ(trimmed(screen, row), text) << "row " << row;
+        EXPECT_EQ(screen.cursor_row(), c.cursor_row);
+        EXPECT_EQ(screen.cursor_col(), c.cursor_col);
     }
-    screen.set_color(2, 1);
-    screen.move_cursor(24, 5);
+}
+
+TEST(Screen, ScrollBlanksRowTwentyFourInTheColoursInEffect) {
+    Screen screen;
+    screen.set_color(palette::kGreen, palette::kBlue);
+    screen.move_cursor(24, 1);
     screen.print_line("!");
-    EXPECT_EQ(trimmed(screen, 1), "2");
-    EXPECT_EQ(trimmed(screen, 22), "23");
-    EXPECT_EQ(trimmed(screen, 23), "24  !");
-    EXPECT_EQ(trimmed(screen, 24), "");
-    EXPECT_EQ(screen.cell(24, 1), (Cell{' ', 2, 1, false}));
-    EXPECT_EQ(trimmed(screen, 25), "25");
-    EXPECT_EQ(screen.cursor_row(), 24);
-    EXPECT_EQ(screen.cursor_col(), 1);
+    EXPECT_EQ(screen.cell(24, 1), (Cell{' ', palette::kGreen, palette::kBlue, false}));
+    EXPECT_EQ(screen.cell(24, 80), (Cell{' ', palette::kGreen, palette::kBlue, false}));
+    EXPECT_EQ(screen.cell(25, 1), (Cell{' ', palette::kGrey, palette::kBlack, false}));
 }
 
-TEST(Screen, LineEndOnRow25ScrollsRowsOneTo24AndLeavesRow25) {
-    Screen screen;
-    screen.move_cursor(1, 1);
-    screen.write("top");
-    screen.move_cursor(25, 1);
-    screen.print_line("bottom");
-    EXPECT_EQ(trimmed(screen, 1), "");
-    EXPECT_EQ(trimmed(screen, 25), "bottom");
-    EXPECT_EQ(screen.cursor_row(), 24);
-}
+TEST(Screen, TouchedCellsAreTheOnesWrittenOrBlankedSinceTheyWereForgotten) {
+    using Places = std::vector<std::pair<int, int>>;
+    auto write_at = [](Screen& screen, int row, int col, std::string_view text) {
+        screen.move_cursor(row, col);
+        screen.write(text);
+    };
+    Places row_24;
+    for (int col = 1; col <= Screen::kCols; ++col) row_24.emplace_back(24, col);
+    Places scrolled_from_5 = row_24;
+    scrolled_from_5.insert(scrolled_from_5.begin(), {4, 1});
+    Places scrolled_from_25 = row_24;
+    scrolled_from_25.emplace_back(25, 1);
+    struct Case {
+        const char* name;
+        // After "x" at (5, 1) and at (25, 1), and forget_touched.
+        std::function<void(Screen&)> act;
+        Places touched;  // row by row
+    };
+    const Case cases[] = {
+        {"colours and cursor moves",
+         [](Screen& s) {
+             s.set_color(4, 1);
+             s.move_cursor(9, 9);
+         },
+         {}},
+        {"a write that wraps",
+         [&](Screen& s) { write_at(s, 3, 79, "abc"); },
+         {{3, 79}, {3, 80}, {4, 1}}},
+        {"the same character again", [&](Screen& s) { write_at(s, 5, 1, "x"); }, {{5, 1}}},
+        {"a scroll moves the marks with the cells",
+         [&](Screen& s) {
+             write_at(s, 5, 1, "x");
+             s.scroll();
+         },
+         scrolled_from_5},
+        {"row 25 does not scroll",
+         [&](Screen& s) {
+             write_at(s, 25, 1, "x");
+             s.scroll();
+         },
+         scrolled_from_25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        write_at(screen, 5, 1, "x");
+        write_at(screen, 25, 1, "x");
+        screen.forget_touched();
+        c.act(screen);
+        Places touched;
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            for (int col = 1; col <= Screen::kCols; ++col) {
+                if (screen.touched(row, col)) touched.emplace_back(row, col);
+            }
+        }
+        EXPECT_EQ(touched, c.touched);
+    }
 
-TEST(Screen, WrapFromRow24ScrollsAndGoesOnAtRow24) {
-    Screen screen;
-    screen.move_cursor(24, 80);
-    screen.write("ab");
-    EXPECT_EQ(screen.cell(23, 80).ch, 'a');
-    EXPECT_EQ(screen.cell(24, 1).ch, 'b');
-    EXPECT_EQ(trimmed(screen, 25), "");
+    Screen cleared;
+    cleared.clear();
+    EXPECT_TRUE(cleared.touched(1, 1) && cleared.touched(25, 80));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_test_support.h"
+#include "testing/game_test_support.h"
 
 namespace qolt::game_test {
 namespace {
@@ -56,8 +56,7 @@ TEST(KeyLoop, MovesStepOneCellAndStopAtTheEdges) {
                 : std::vector<ScreenPlace>{to, from};
         EXPECT_EQ(rig.written_places(), written);
         if (!moved) {
-            EXPECT_EQ(screen_difference(rig.backend.arrivals.back(), rig.console.screen(), false),
-                      "");
+            EXPECT_EQ(screen_difference(rig.backend.arrivals.back(), rig.console.screen()), "");
         }
     }
 }
@@ -91,8 +90,8 @@ TEST(KeyLoop, KeysOutsideTheTableWriteNothing) {
 
         EXPECT_EQ(rig.written_places(), std::vector<ScreenPlace>{});
         const Screen& before = rig.backend.arrivals.back();
-        EXPECT_EQ(screen_difference(before, rig.console.screen(), false), "");
-        EXPECT_EQ(screen_difference(before, rig.backend.shown(), false), "");
+        EXPECT_EQ(screen_difference(before, rig.console.screen()), "");
+        EXPECT_EQ(screen_difference(before, rig.backend.shown()), "");
         EXPECT_EQ(rig.game.state.cursor_x, 2);
         EXPECT_EQ(rig.game.state.cursor_y, 2);
         EXPECT_EQ(rig.grid_rows(), (std::vector<std::string>{"#1##", "1111", "# ##"}));
@@ -225,7 +224,7 @@ TEST(KeyLoop, EscapeEndsAtOnceLeavingTheBoardAsItWas) {
     rig.run_loop();
 
     EXPECT_EQ(rig.written_places(), std::vector<ScreenPlace>{});
-    EXPECT_EQ(screen_difference(rig.backend.arrivals.back(), rig.backend.shown(), false), "");
+    EXPECT_EQ(screen_difference(rig.backend.arrivals.back(), rig.backend.shown()), "");
     EXPECT_EQ(rig.shown_rows(), (std::vector<std::string>{"#1##", "1111", "# ##"}));
     EXPECT_EQ(rig.backend.now(), Millis{10});
 }

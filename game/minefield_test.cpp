@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_test_support.h"
+#include "testing/game_test_support.h"
 
 namespace qolt::game_test {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(MinefieldTest, GeneratedBoardsKeepTheirPostconditions) {
         EXPECT_EQ(mines, std::max(0, int{c.bombs}));
     }
     // Generation draws nothing.
-    EXPECT_EQ(screen_difference(console.screen(), Screen{}, true), "");
+    EXPECT_EQ(screen_difference(console.screen(), Screen{}), "");
 }
 
 // Rounded draws give the last column and row half a stretch of the others and

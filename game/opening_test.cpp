@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_test_support.h"
+#include "testing/game_test_support.h"
 
 namespace qolt::game_test {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/palette.h"
 #include "console/virtual_backend.h"
 #include "game/game.h"
 
@@ -22,9 +23,9 @@ inline constexpr char kBlockInText = '%';
 
 // Hands over scripted keys like VirtualBackend, and can watch the game:
 // - recording keeps every screen presented, to follow a whole run;
-// - marking, each time keys arrive, keeps a copy of the screen and then sets
-//   the blink flag of every cell: play never blinks, so a cell without it
-//   afterwards is one that the game wrote after those keys came.
+// - marking, each time keys arrive, keeps a copy of the screen and forgets
+//   which cells were touched, so that the touched ones afterwards are the
+//   cells the game wrote after those keys came.
 class WatchingBackend : public VirtualBackend {
 public:
     void watch(Console& console) { console_ = &console; }
@@ -36,17 +37,14 @@ public:
         const std::size_t before = keys.size();
         VirtualBackend::read_keys(keys, deadline);
         if (!marking || console_ == nullptr || keys.size() == before) return;
-        Screen& screen = console_->screen();
-        arrivals.push_back(screen);
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) screen.cell(row, col).blink = true;
-        }
+        arrivals.push_back(console_->screen());
+        console_->screen().forget_touched();
     }
 
     bool recording = false;
     std::vector<Screen> presented;
     bool marking = false;
-    // The screen as it was each time keys arrived, before marking.
+    // The screen as it was each time keys arrived.
     std::vector<Screen> arrivals;
 
 private:
@@ -63,16 +61,12 @@ inline std::ostream& operator<<(std::ostream& out, const ScreenPlace& place) {
     return out << "(row " << place.row << ", col " << place.col << ")";
 }
 
-// Empty when the two screens agree in every character, colour, the text cursor
-// and the colours in effect; otherwise the first difference. Blink flags are
-// compared only when asked, since marking sets them.
-inline std::string screen_difference(const Screen& a, const Screen& b, bool compare_blink) {
+// Empty when the two screens agree in every cell, the text cursor and the
+// colours in effect; otherwise the first difference.
+inline std::string screen_difference(const Screen& a, const Screen& b) {
     for (int row = 1; row <= Screen::kRows; ++row) {
         for (int col = 1; col <= Screen::kCols; ++col) {
-            const Cell& x = a.cell(row, col);
-            const Cell& y = b.cell(row, col);
-            if (x.ch != y.ch || x.fg != y.fg || x.bg != y.bg ||
-                (compare_blink && x.blink != y.blink)) {
+            if (a.cell(row, col) != b.cell(row, col)) {
                 return "cell at row " + std::to_string(row) + ", col " + std::to_string(col);
             }
         }
@@ -164,11 +158,10 @@ struct GameRig {
             for (int x = 1; x <= width(); ++x) {
                 const Cell& cell = board_cell(x, y);
                 const bool red = red_cell && *red_cell == ScreenPlace{y, x + COLUMN_OFFSET};
-                EXPECT_EQ(cell.fg, red ? 4 : 15) << "board cell (" << x << ", " << y << ")";
-                EXPECT_EQ(cell.bg, 0) << "board cell (" << x << ", " << y << ")";
-                if (!backend.marking) {
-                    EXPECT_FALSE(cell.blink) << "board cell (" << x << ", " << y << ")";
-                }
+                EXPECT_EQ(cell.fg, red ? palette::kRed : palette::kWhite)
+                    << "board cell (" << x << ", " << y << ")";
+                EXPECT_EQ(cell.bg, palette::kBlack) << "board cell (" << x << ", " << y << ")";
+                EXPECT_FALSE(cell.blink) << "board cell (" << x << ", " << y << ")";
             }
         }
     }
@@ -178,7 +171,7 @@ struct GameRig {
         std::vector<ScreenPlace> places;
         for (int row = 1; row <= Screen::kRows; ++row) {
             for (int col = 1; col <= Screen::kCols; ++col) {
-                if (!console.screen().cell(row, col).blink) places.push_back({row, col});
+                if (console.screen().touched(row, col)) places.push_back({row, col});
             }
         }
         return places;
