@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/palette.h"
 #include "console/virtual_backend.h"
 
 namespace qolt {
@@ -230,58 +231,54 @@ TEST(DifficultyMenu, CustomEntries) {
     }
 }
 
-TEST(DifficultyMenu, PromptsStandBelowTheMenuInMagentaAndTheFallbackIsSilent) {
-    MenuRun run;
-    run.backend.type("4");
-    run.backend.type_text("23\r70\r5\r");
-    run.menu.select_difficulty();
-    expect_board(run.state, kFallback);
+TEST(DifficultyMenu, PromptsAndRefusalsStandBelowTheMenuInMagenta) {
+    struct Case {
+        std::string name;
+        std::string typed;
+        Board board;
+        std::vector<std::string> rows;  // from row 6 on; every row below them stays blank
+    };
+    const std::string height(kHeightPrompt);
+    const std::string width(kWidthPrompt);
+    const std::string bombs(kBombsPrompt);
+    const std::vector<Case> cases{
+        {"the fallback is silent",
+         "23\r70\r5\r",
+         kFallback,
+         {height + "23", width + "70", bombs + "5"}},
+        {"an overflowing mine count is asked again",
+         "10\r12\r40000\r7\r",
+         {12, 10, 7},
+         {height + "10", width + "12", bombs + "40000", "", "Overflow", "Redo from start",
+          bombs + "7"}},
+        {"a refused width is asked again below the refusal",
+         "23\rx\r69\r1584\r",
+         {69, 23, 1584},
+         {height + "23", width + "x", "", "Redo from start", width + "69", bombs + "1584"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        run.backend.type("4");
+        run.backend.type_text(c.typed);
+        run.menu.select_difficulty();
+        expect_board(run.state, c.board);
 
-    const Screen& screen = run.console.screen();
-    EXPECT_EQ(screen.row_text(6), padded(std::string(kHeightPrompt) + "23"));
-    EXPECT_EQ(screen.row_text(7), padded(std::string(kWidthPrompt) + "70"));
-    EXPECT_EQ(screen.row_text(8), padded(std::string(kBombsPrompt) + "5"));
-    for (int row = 9; row <= Screen::kRows; ++row) {
-        EXPECT_EQ(screen.row_text(row), padded("")) << "row " << row;
+        const Screen& screen = run.console.screen();
+        const int below = 6 + static_cast<int>(c.rows.size());
+        for (int row = 6; row <= Screen::kRows; ++row) {
+            const std::string_view text =
+                row < below ? std::string_view{c.rows[static_cast<std::size_t>(row - 6)]} : "";
+            EXPECT_EQ(screen.row_text(row), padded(text)) << "row " << row;
+            for (int col = 1; col <= static_cast<int>(text.size()); ++col) {
+                ASSERT_EQ(screen.cell(row, col).fg, palette::kMagenta)
+                    << "row " << row << " col " << col;
+            }
+        }
+        EXPECT_EQ(screen.cursor_row(), below);
+        EXPECT_EQ(screen.cursor_col(), 1);
+        EXPECT_EQ(screen.foreground(), palette::kMagenta);
     }
-    for (int col = 1; col <= static_cast<int>(kBombsPrompt.size()) + 1; ++col) {
-        ASSERT_EQ(screen.cell(8, col).fg, 5) << "column " << col;
-    }
-    EXPECT_EQ(screen.cursor_row(), 9);
-    EXPECT_EQ(screen.cursor_col(), 1);
-    EXPECT_EQ(screen.foreground(), 5);
-}
-
-TEST(DifficultyMenu, OverflowingMineCountIsRefusedAndAskedAgain) {
-    MenuRun run;
-    run.backend.type("4");
-    run.backend.type_text("10\r12\r40000\r7\r");
-    run.menu.select_difficulty();
-    expect_board(run.state, {12, 10, 7});
-
-    const Screen& screen = run.console.screen();
-    EXPECT_EQ(screen.row_text(8), padded(std::string(kBombsPrompt) + "40000"));
-    EXPECT_EQ(screen.row_text(9), padded(""));
-    EXPECT_EQ(screen.row_text(10), padded("Overflow"));
-    EXPECT_EQ(screen.row_text(11), padded("Redo from start"));
-    EXPECT_EQ(screen.row_text(12), padded(std::string(kBombsPrompt) + "7"));
-    EXPECT_EQ(screen.row_text(13), padded(""));
-}
-
-TEST(DifficultyMenu, RefusedWidthIsAskedAgainBelowTheRefusal) {
-    MenuRun run;
-    run.backend.type("4");
-    run.backend.type_text("23\rx\r69\r1584\r");
-    run.menu.select_difficulty();
-    expect_board(run.state, {69, 23, 1584});
-
-    const Screen& screen = run.console.screen();
-    EXPECT_EQ(screen.row_text(6), padded(std::string(kHeightPrompt) + "23"));
-    EXPECT_EQ(screen.row_text(7), padded(std::string(kWidthPrompt) + "x"));
-    EXPECT_EQ(screen.row_text(8), padded(""));
-    EXPECT_EQ(screen.row_text(9), padded("Redo from start"));
-    EXPECT_EQ(screen.row_text(10), padded(std::string(kWidthPrompt) + "69"));
-    EXPECT_EQ(screen.row_text(11), padded(std::string(kBombsPrompt) + "1584"));
 }
 
 }  // namespace
