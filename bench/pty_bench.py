@@ -8,29 +8,25 @@ same run. Standard library only; write() calls are counted with strace.
 """
 
 import argparse
-import fcntl
 import json
 import os
 import re
-import select
 import shutil
-import signal
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from e2e.pty_driver import (MENU, MINE, PROMPTS, TITLE_END, Failure,  # noqa: E402
+                            PtySession, through_title, type_board_size)
 
 ROWS, COLS = 25, 80
 
 
-class Failure(Exception):
-    """The program under test did not do what the script expects of it."""
-
-
-class Session:
-    """One program on its own pseudo-terminal; every byte it shows is kept with its arrival time."""
+class Session(PtySession):
+    """One program on its own pseudo-terminal, leading its session; every byte it shows is
+    kept with its arrival time. With `trace_file`, strace logs its write() calls there."""
 
     def __init__(self, argv, env, trace_file=None):
         if trace_file is not None:
@@ -38,113 +34,7 @@ class Session:
             argv = ["strace", "-f", "-ttt", "-e", "trace=write", "-e", "signal=none", "-o",
                     trace_file, "--"] + argv
             argv[0] = shutil.which("strace") or "/usr/bin/strace"
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        stamp_read, stamp_write = os.pipe()
-        pid = os.fork()
-        if pid == 0:
-            try:
-                os.close(master)
-                os.close(stamp_read)
-                os.setsid()
-                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-                for fd in (0, 1, 2):
-                    os.dup2(slave, fd)
-                if slave > 2:
-                    os.close(slave)
-                # The last thing before exec: start-up is counted from here. The pipe is
-                # close-on-exec, so the parent also learns that exec happened.
-                os.write(stamp_write, struct.pack("d", time.monotonic()))
-                os.execve(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        os.close(slave)
-        os.close(stamp_write)
-        stamp = os.read(stamp_read, 8)
-        rest = os.read(stamp_read, 1)
-        os.close(stamp_read)
-        if len(stamp) != 8 or rest:
-            raise Failure(f"cannot start {argv[0]}")
-        self.exec_time = struct.unpack("d", stamp)[0]
-        self.pid = pid
-        self.master = master
-        self.pidfd = os.pidfd_open(pid)
-        self.output = bytearray()
-        self.chunk_starts = []  # (offset in output, arrival time)
-        self.exited = None  # monotonic time at which the process ended
-        self.status = None
-
-    # Reading -----------------------------------------------------------------------------
-
-    def _pump(self, timeout):
-        """Waits up to `timeout` for output or the end of the process; False when nothing came."""
-        if self.exited is not None and self.master is None:
-            return False
-        fds = [self.pidfd] if self.exited is None else []
-        if self.master is not None:
-            fds.append(self.master)
-        ready, _, _ = select.select(fds, [], [], max(0.0, timeout))
-        now = time.monotonic()
-        got = False
-        if self.master in ready:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:  # EIO: no process has the terminal open any more
-                data = b""
-            if data:
-                self.chunk_starts.append((len(self.output), now))
-                self.output += data
-                got = True
-            else:
-                os.close(self.master)
-                self.master = None
-        if self.pidfd in ready and self.exited is None:
-            self.exited = now
-            _, self.status = os.waitpid(self.pid, 0)
-            got = True
-        return got
-
-    def arrival(self, offset):
-        """The time at which the byte at `offset` arrived."""
-        when = None
-        for start, t in self.chunk_starts:
-            if start > offset:
-                break
-            when = t
-        return when
-
-    def wait_for(self, pattern, start=0, timeout=5.0):
-        """Reads until `pattern` (bytes) shows at or after `start`; returns its offset."""
-        end = time.monotonic() + timeout
-        while True:
-            found = self.output.find(pattern, start)
-            if found >= 0:
-                return found
-            if self.exited is not None and self.master is None:
-                raise Failure(f"the program ended before showing {pattern!r}")
-            if time.monotonic() >= end:
-                raise Failure(f"no {pattern!r} within {timeout} s; last bytes: "
-                              f"{bytes(self.output[-200:])!r}")
-            self._pump(end - time.monotonic())
-
-    def settle(self, quiet=0.05, limit=5.0):
-        """Reads until nothing has come for `quiet` seconds."""
-        end = time.monotonic() + limit
-        last = time.monotonic()
-        while time.monotonic() < end:
-            if self._pump(min(quiet - (time.monotonic() - last), end - time.monotonic())):
-                last = time.monotonic()
-            elif time.monotonic() - last >= quiet:
-                return
-            if self.exited is not None and self.master is None:
-                return
-
-    def send(self, data):
-        """Writes keys to the terminal; returns (monotonic, wall-clock) time of the write."""
-        wall = time.time()
-        mono = time.monotonic()
-        os.write(self.master, data)
-        return mono, wall
+        super().__init__(argv, env, COLS, ROWS)
 
     # The process -------------------------------------------------------------------------
 
@@ -178,27 +68,6 @@ class Session:
     def memory_kb(self, pid=None):
         status = self.proc_status(pid)
         return {"VmHWM": int(status["VmHWM"].split()[0]), "VmRSS": int(status["VmRSS"].split()[0])}
-
-    def wait_exit(self, timeout=5.0):
-        end = time.monotonic() + timeout
-        while self.exited is None:
-            if time.monotonic() >= end:
-                raise Failure("the program did not end")
-            self._pump(end - time.monotonic())
-        self.settle(quiet=0.02, limit=1.0)
-
-    def close(self):
-        if self.exited is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            _, self.status = os.waitpid(self.pid, 0)
-            self.exited = time.monotonic()
-        if self.master is not None:
-            os.close(self.master)
-            self.master = None
-        os.close(self.pidfd)
 
 
 # write() calls per action, from strace's log ----------------------------------------------
@@ -281,33 +150,19 @@ def spread(values):
 
 # qolt -----------------------------------------------------------------------------------
 
-TITLE_END = b"orlenk"
-MENU = b"Select your difficulty level"
-MINE = b"@"
-
-
 def qolt_through_title(s, key_first=b"x", key_second=b"x"):
     """Cuts both title pauses short. A key that ends a pause stays for the menu, so keys the menu
     ignores are used unless a choice is wanted."""
-    first = s.wait_for(TITLE_END)
-    s.send(key_first)
-    s.wait_for(TITLE_END, first + 1)
-    s.send(key_second)
+    through_title(s, key_first, key_second)
 
 
 def qolt_custom_board(script, height, width, mines):
-    """Menu choice 4 and the three numbers; the last Enter draws the board."""
+    """Menu choice 4 and the three numbers, each key an action; the last Enter draws the board."""
     s = script.session
     s.wait_for(MENU)
     s.settle(quiet=0.05)
-    script.act("menu choice", b"4", until=b"height = ")
-    for value, prompt in ((height, b"width = "), (width, b"number of bombs = ")):
-        for digit in str(value).encode():
-            script.act("typed digit", bytes([digit]))
-        script.act("number entered", b"\r", until=prompt)
-    for digit in str(mines).encode():
-        script.act("typed digit", bytes([digit]))
-    script.act("board after the menu", b"\r")
+    script.act("menu choice", b"4", until=PROMPTS[0])
+    type_board_size(s, height, width, mines, act=script.act)
 
 
 def qolt_actions(qolt, env, tmp, mines, attempt):
@@ -422,10 +277,8 @@ def qolt_to_board(s, height, width, mines):
     s.wait_for(MENU)
     s.settle(quiet=0.05)
     s.send(b"4")
-    s.wait_for(b"height = ")
-    offset = len(s.output)
-    s.send(f"{height}\r{width}\r{mines}\r".encode())
-    s.wait_for(b"#", offset)
+    type_board_size(s, height, width, mines)
+    s.wait_for(b"#", s.wait_for(PROMPTS[2]))
     s.settle(quiet=0.1)
 
 
@@ -446,12 +299,11 @@ def qolt_idle(qolt, env, seconds):
         result["menu"] = idle(s, seconds)
         offset = len(s.output)
         s.send(b"4")
-        s.wait_for(b"height = ", offset)
+        s.wait_for(PROMPTS[0], offset)
         s.settle(quiet=0.1)
         result["number entry"] = idle(s, seconds)
-        offset = len(s.output)
-        s.send(b"23\r69\r200\r")
-        s.wait_for(b"#", offset)
+        type_board_size(s, 23, 69, 200)
+        s.wait_for(b"#", s.wait_for(PROMPTS[2]))
         s.settle(quiet=0.1)
         result["play"] = idle(s, seconds)
         memory["23 x 69 board, in play"] = s.memory_kb()

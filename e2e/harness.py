@@ -1,30 +1,23 @@
 """The real qolt on a pseudo-terminal, seen through a real terminal emulator (pyte).
 
-A reader thread feeds every byte that qolt writes to a pyte screen and keeps a raw
-log with the time each chunk arrived. Every wait has a timeout, and a qolt still
-running when a test ends is killed, so a hung game fails its test instead of
+The pty driver's reader thread feeds every byte that qolt writes to a pyte screen and
+keeps a raw log with the time each chunk arrived. Every wait has a timeout, and a qolt
+still running when a test ends is killed, so a hung game fails its test instead of
 hanging the suite.
 """
 import collections
-import fcntl
 import glob
 import os
-import select
-import signal
-import struct
-import subprocess
 import sys
-import termios
-import threading
-import time
 import unittest
 
 import pyte
 from pyte import modes as pyte_modes
 
+from e2e import pty_driver
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
-PYTHON = "/usr/bin/python3"
 
 # The game's palette numbers for the emulator's colour names (bright ones add 8).
 PALETTE = {"black": 0, "blue": 1, "green": 2, "cyan": 3, "red": 4, "magenta": 5,
@@ -123,157 +116,66 @@ def _cell_of(char):
 
 
 class Qolt:
-    """One run of qolt on a fresh pty of `cols` x `rows`."""
+    """One run of qolt on a fresh pty of `cols` x `rows`, under a session leader as a shell
+    would run it, its output fed to an emulator's screen."""
 
     def __init__(self, cols=80, rows=25, fake_time=None, locale="C.UTF-8"):
-        self.cols, self.rows = cols, rows
-        self.pid = None
-        self.returncode = None
-        self.events = []  # (time, "pid" | "stopped" | "continued" | "exit" | "signal", value)
-        self.sent = []  # (time, bytes)
-        self._log = []  # (time, bytes)
-        self._lock = threading.Condition()
-        self._stop = threading.Event()
-        self._last_output = time.monotonic()
-        self._last_input = time.monotonic()
-
         self.screen = EmulatorScreen(cols, rows)
         self._stream = pyte.ByteStream(self.screen)
-        self._master, self._slave = os.openpty()
-        self._set_size(self._slave, cols, rows)
-        self.termios_before = termios.tcgetattr(self._slave)
+        self.pty = pty_driver.PtySession([qolt_binary()], game_environment(fake_time, locale),
+                                         cols, rows, job_control=True,
+                                         on_output=self._stream.feed)
 
-        status_r, status_w = os.pipe()
-        self._proc = subprocess.Popen(
-            [PYTHON, os.path.join(HERE, "session_leader.py"), str(status_w), qolt_binary()],
-            stdin=self._slave, stdout=self._slave, stderr=self._slave, pass_fds=(status_w,),
-            start_new_session=True, env=game_environment(fake_time, locale), close_fds=True)
-        os.close(status_w)
-        self._threads = [threading.Thread(target=self._read_output, daemon=True),
-                         threading.Thread(target=self._read_status, args=(status_r,),
-                                          daemon=True)]
-        for thread in self._threads:
-            thread.start()
-        with self._lock:
-            started = lambda: self.pid is not None or self._proc.poll() is not None
-            if not self._lock.wait_for(started, timeout=10) or self.pid is None:
-                self.close()
-                raise AssertionError("qolt did not start")
-
-    # ----- the two reader threads
-
-    def _read_output(self):
-        while not self._stop.is_set():
-            ready, _, _ = select.select([self._master], [], [], 0.05)
-            if not ready:
-                continue
-            with self._lock:
-                try:
-                    data = os.read(self._master, 65536)
-                except OSError:
-                    return
-                if not data:
-                    return
-                now = time.monotonic()
-                self._log.append((now, data))
-                self._stream.feed(data)
-                self._last_output = now
-                self._lock.notify_all()
-
-    def _read_status(self, fd):
-        with os.fdopen(fd, "r") as status:
-            for line in status:
-                kind, _, value = line.strip().partition(" ")
-                number = int(value) if value else None
-                with self._lock:
-                    self.events.append((time.monotonic(), kind, number))
-                    if kind == "pid":
-                        self.pid = number
-                    elif kind == "exit":
-                        self.returncode = number
-                    elif kind == "signal":
-                        self.returncode = -number
-                    self._lock.notify_all()
+    cols = property(lambda self: self.pty.cols)
+    rows = property(lambda self: self.pty.rows)
+    pid = property(lambda self: self.pty.pid)
+    returncode = property(lambda self: self.pty.returncode)
+    events = property(lambda self: self.pty.events)
+    sent = property(lambda self: self.pty.sent)
+    termios_before = property(lambda self: self.pty.termios_before)
 
     # ----- driving
 
     def send(self, data):
-        if isinstance(data, str):
-            data = data.encode()
-        now = time.monotonic()
-        self.sent.append((now, data))
-        self._last_input = now
-        os.write(self._master, data)
+        self.pty.send(data)
 
     def write_to_terminal(self, data):
         """Output from another program on the same terminal (a shell while qolt is stopped)."""
-        os.write(self._slave, data)
+        self.pty.write_to_terminal(data)
 
     def signal(self, sig):
-        self._last_input = time.monotonic()
-        os.kill(self.pid, sig)
+        self.pty.signal(sig)
 
     def resize(self, cols, rows):
-        with self._lock:
-            self._last_input = time.monotonic()
-            self.cols, self.rows = cols, rows
+        with self.pty.lock:
             self.screen.resize(rows, cols)
-            # The kernel tells the foreground group with SIGWINCH.
-            self._set_size(self._master, cols, rows)
-
-    @staticmethod
-    def _set_size(fd, cols, rows):
-        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+            self.pty.set_size(cols, rows)
 
     def termios_now(self):
-        return termios.tcgetattr(self._slave)
-
-    @staticmethod
-    def _pending(fd):
-        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+        return self.pty.termios_now()
 
     # ----- waiting; every wait fails with the screen when its time is up
 
     def wait_until(self, predicate, timeout=5.0, what="the screen to change"):
-        deadline = time.monotonic() + timeout
-        with self._lock:
-            while True:
-                if predicate():
-                    return
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise AssertionError(f"timed out after {timeout} s waiting for {what}; "
-                                         f"screen:\n{self.dump()}")
-                self._lock.wait(min(left, 0.02))
+        self.pty.wait_until(predicate, timeout, what, describe=lambda: f"screen:\n{self.dump()}")
 
     def settle(self, quiet=0.05, timeout=5.0):
         """Until qolt has read every key sent and has written nothing for `quiet` seconds
         since then (or since the last signal or resize)."""
-        def calm():
-            now = time.monotonic()
-            return (self._pending(self._slave) == 0 and self._pending(self._master) == 0
-                    and now - self._last_output >= quiet and now - self._last_input >= quiet)
-        self.wait_until(calm, timeout, "qolt to fall quiet")
+        self.pty.settle(quiet, timeout)
 
     def wait_exit(self, timeout=5.0):
         """The status of qolt's end: its exit code, or minus the signal that ended it."""
-        self.wait_until(lambda: self.returncode is not None, timeout, "qolt to end")
-        # What qolt wrote last may still be on its way through the pty.
-        self.wait_until(lambda: self._pending(self._master) == 0
-                        and time.monotonic() - self._last_output >= 0.05, 2.0,
-                        "the last output to arrive")
-        return self.returncode
+        return self.pty.wait_exit(timeout)
 
     def event_time(self, kind):
-        with self._lock:
-            return next((t for t, k, _ in self.events if k == kind), None)
+        return self.pty.event_time(kind)
 
     def alive(self):
         return self.returncode is None
 
     def stopped(self):
-        last = [k for _, k, _ in self.events if k in ("stopped", "continued")]
-        return bool(last) and last[-1] == "stopped"
+        return self.pty.stopped()
 
     # ----- the screen, rows and columns counted from 1
 
@@ -303,18 +205,17 @@ class Qolt:
         return self.screen.cursor.hidden
 
     def output(self):
-        with self._lock:
-            return b"".join(data for _, data in self._log)
+        with self.pty.lock:
+            return bytes(self.pty.output)
 
     def output_size(self):
-        with self._lock:
-            return sum(len(data) for _, data in self._log)
+        return len(self.pty.output)
 
     def dump(self):
         lines = [f"{row:2} |{text}|" for row, text in enumerate(self.display(), 1)]
         lines.append(f"cursor {self.cursor}, hidden {self.cursor_hidden}")
         lines.append(f"last keys sent: {[data for _, data in self.sent[-5:]]}")
-        lines.append(f"last bytes written: {b''.join(d for _, d in self._log)[-300:]!r}")
+        lines.append(f"last bytes written: {bytes(self.pty.output[-300:])!r}")
         return "\n".join(lines)
 
     # ----- the game's screens
@@ -377,6 +278,11 @@ class Qolt:
         self.wait_until(lambda: self.title_showing() == 2, 5, "the second title")
         self.send(key)
 
+    def choose_custom_board(self, height, width, mines):
+        """Through the title to the custom entry, and the three numbers typed in."""
+        self.skip_title(b"4")
+        pty_driver.type_board_size(self.pty, height, width, mines)
+
     def wait_board(self, width, height, timeout=5.0):
         self.wait_until(lambda: self.shows_covered_board(width, height), timeout,
                         f"the covered {width} x {height} board")
@@ -384,24 +290,7 @@ class Qolt:
     # ----- the end
 
     def close(self):
-        self._stop.set()
-        if self.returncode is None and self.pid is not None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        try:
-            self._proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self._proc.kill()
-            self._proc.wait(timeout=5)
-        for thread in self._threads:
-            thread.join(timeout=2)
-        for fd in (self._master, self._slave):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
+        self.pty.close()
 
 
 class Player:

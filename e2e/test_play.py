@@ -21,12 +21,7 @@ def choose(key):
 
 
 def choose_custom(height, width, mines):
-    def enter(q):
-        q.skip_title(b"4")
-        for row, value in ((6, height), (7, width), (8, mines)):
-            q.wait_until(lambda: q.row_text(row).rstrip().endswith("="), 5, f"prompt {row}")
-            q.send(f"{value}\r")
-    return enter
+    return lambda q: q.choose_custom_board(height, width, mines)
 
 
 class PlayTest(QoltTestCase):

@@ -102,10 +102,7 @@ class CharacterSetTest(QoltTestCase):
     def opened_first_row(self, locale):
         """A 4 x 3 board without mines with (1, 1) opened: its first row shows full blocks."""
         q = self.launch(locale=locale)
-        q.skip_title(b"4")
-        for row, value in ((6, 3), (7, 4), (8, 0)):
-            q.wait_until(lambda: q.row_text(row).rstrip().endswith("="), 5, f"prompt {row}")
-            q.send(f"{value}\r".encode())
+        q.choose_custom_board(3, 4, 0)
         q.wait_board(4, 3)
         q.send(b" ")
         q.wait_until(lambda: q.cell(1, 7).char != "#", 5, "the first row opened")
