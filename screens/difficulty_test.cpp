@@ -182,16 +182,41 @@ struct CustomCase {
     std::string name;
     std::string typed;  // every line the player types, each ended by Enter
     Board board;
+    // When given, the rows from row 6 on, in magenta; every row below them stays blank.
+    std::vector<std::string> rows = {};
 };
+
+// The text under the menu and its colours, with the cursor below the last row.
+void expect_rows_below_the_menu(const Screen& screen, const std::vector<std::string>& rows) {
+    const int below = 6 + static_cast<int>(rows.size());
+    for (int row = 6; row <= Screen::kRows; ++row) {
+        const std::string_view text =
+            row < below ? std::string_view{rows[static_cast<std::size_t>(row - 6)]} : "";
+        EXPECT_EQ(screen.row_text(row), padded(text)) << "row " << row;
+        for (int col = 1; col <= static_cast<int>(text.size()); ++col) {
+            ASSERT_EQ(screen.cell(row, col).fg, palette::kMagenta)
+                << "row " << row << " col " << col;
+        }
+    }
+    EXPECT_EQ(screen.cursor_row(), below);
+    EXPECT_EQ(screen.cursor_col(), 1);
+    EXPECT_EQ(screen.foreground(), palette::kMagenta);
+}
 
 constexpr Board kFallback{20, 20, 50};
 
 TEST(DifficultyMenu, CustomEntries) {
+    const std::string height(kHeightPrompt);
+    const std::string width(kWidthPrompt);
+    const std::string bombs(kBombsPrompt);
     const std::vector<CustomCase> cases{
         {"largest board, most mines", "23\r69\r1584\r", {69, 23, 1584}},
         {"one mine too many", "23\r69\r1585\r", kFallback},
         {"height 24", "24\r10\r1\r", kFallback},
-        {"width 70", "10\r70\r1\r", kFallback},
+        {"width 70 falls back silently",
+         "10\r70\r1\r",
+         kFallback,
+         {height + "10", width + "70", bombs + "1"}},
         {"height 1", "1\r10\r1\r", kFallback},
         {"width 1", "10\r1\r1\r", kFallback},
         {"height 0", "0\r10\r1\r", kFallback},
@@ -205,8 +230,15 @@ TEST(DifficultyMenu, CustomEntries) {
         {"negative mines", "10\r12\r-7\r", {12, 10, -7}},
         {"2.5 mines round to even", "10\r12\r2.5\r", {12, 10, 2}},
         {"3.5 mines round to even", "10\r12\r3.5\r", {12, 10, 4}},
-        {"40000 mines asked again", "10\r12\r40000\r7\r", {12, 10, 7}},
-        {"refused width keeps the height", "23\rx\r69\r1584\r", {69, 23, 1584}},
+        {"40000 mines asked again",
+         "10\r12\r40000\r7\r",
+         {12, 10, 7},
+         {height + "10", width + "12", bombs + "40000", "", "Overflow", "Redo from start",
+          bombs + "7"}},
+        {"a refused width is asked again below the refusal, keeping the height",
+         "23\rx\r69\r1584\r",
+         {69, 23, 1584},
+         {height + "23", width + "x", "", "Redo from start", width + "69", bombs + "1584"}},
         {"refused height asked again", "1,5\r23\r69\r1\r", {69, 23, 1}},
         {"2.5 x 2.5 is 2 x 2: 4 mines fail", "2.5\r2.5\r4\r", kFallback},
         {"2.5 x 2.5 is 2 x 2: 1 mine fits", "2.5\r2.5\r1\r", {2, 2, 1}},
@@ -228,56 +260,7 @@ TEST(DifficultyMenu, CustomEntries) {
         run.menu.select_difficulty();
         expect_board(run.state, c.board);
         EXPECT_EQ(run.backend.keys_left(), 0U);
-    }
-}
-
-TEST(DifficultyMenu, PromptsAndRefusalsStandBelowTheMenuInMagenta) {
-    struct Case {
-        std::string name;
-        std::string typed;
-        Board board;
-        std::vector<std::string> rows;  // from row 6 on; every row below them stays blank
-    };
-    const std::string height(kHeightPrompt);
-    const std::string width(kWidthPrompt);
-    const std::string bombs(kBombsPrompt);
-    const std::vector<Case> cases{
-        {"the fallback is silent",
-         "23\r70\r5\r",
-         kFallback,
-         {height + "23", width + "70", bombs + "5"}},
-        {"an overflowing mine count is asked again",
-         "10\r12\r40000\r7\r",
-         {12, 10, 7},
-         {height + "10", width + "12", bombs + "40000", "", "Overflow", "Redo from start",
-          bombs + "7"}},
-        {"a refused width is asked again below the refusal",
-         "23\rx\r69\r1584\r",
-         {69, 23, 1584},
-         {height + "23", width + "x", "", "Redo from start", width + "69", bombs + "1584"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MenuRun run;
-        run.backend.type("4");
-        run.backend.type_text(c.typed);
-        run.menu.select_difficulty();
-        expect_board(run.state, c.board);
-
-        const Screen& screen = run.console.screen();
-        const int below = 6 + static_cast<int>(c.rows.size());
-        for (int row = 6; row <= Screen::kRows; ++row) {
-            const std::string_view text =
-                row < below ? std::string_view{c.rows[static_cast<std::size_t>(row - 6)]} : "";
-            EXPECT_EQ(screen.row_text(row), padded(text)) << "row " << row;
-            for (int col = 1; col <= static_cast<int>(text.size()); ++col) {
-                ASSERT_EQ(screen.cell(row, col).fg, palette::kMagenta)
-                    << "row " << row << " col " << col;
-            }
-        }
-        EXPECT_EQ(screen.cursor_row(), below);
-        EXPECT_EQ(screen.cursor_col(), 1);
-        EXPECT_EQ(screen.foreground(), palette::kMagenta);
+        if (!c.rows.empty()) expect_rows_below_the_menu(run.console.screen(), c.rows);
     }
 }
 
