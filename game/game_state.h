@@ -32,9 +32,9 @@ inline constexpr char GLYPH_EMPTY = '\xDB';  // code page 437 full block
 inline constexpr char GLYPH_BLANK = ' ';
 inline constexpr char GLYPH_MINE = '@';
 
-// The value as a float in memory holds it. Where float arithmetic runs wider
-// (the x87 of 32-bit x86), a product or sum can still carry bits that a float
-// has not, and whether it loses them depends on the compiler's register use.
+// `value` cut to float precision. Where float arithmetic runs wider (the x87 of
+// 32-bit x86), a product or sum can carry bits that a float has not, and
+// whether it loses them would depend on the compiler's use of registers.
 inline float as_float(float value) {
 #if FLT_EVAL_METHOD != 0
     volatile float stored = value;
@@ -44,10 +44,10 @@ inline float as_float(float value) {
 #endif
 }
 
-// The nearest whole number, an exact half to the even one, still a float.
-// Integer steps, not the maths library, whose pages would cost more memory than
-// the rest of the game, nor adding and taking away 2^23, which does not round
-// in a register wider than a float.
+// The nearest whole number, an exact half to the even one, still a float. In
+// integer steps: the maths library's pages would cost more memory than the rest
+// of the game, and adding and taking away 2^23 does not round in a register
+// wider than a float.
 inline float round_half_even(float value) {
     value = as_float(value);
     constexpr float kWhole = 8388608.0F;  // 2^23: floats this large are whole already
