@@ -272,7 +272,10 @@ class PtySession:
     # ----- the end
 
     def close(self):
-        """Kills the program if it still runs, and lets go of the terminal."""
+        """Kills the program if it still runs, and lets go of the terminal. Once only: the
+        descriptors' numbers may belong to another session by a second call."""
+        if self._stop.is_set():
+            return
         self._stop.set()
         if self.exited is None and self.pid is not None:
             try:
@@ -287,11 +290,8 @@ class PtySession:
                 self._leader.wait(timeout=5)
         for thread in self._threads:
             thread.join(timeout=5)
-        for fd in (self.master, self.slave):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
+        os.close(self.master)
+        os.close(self.slave)
 
 
 def through_title(session, first=b"x", second=b"x"):
