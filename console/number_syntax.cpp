@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -103,8 +104,9 @@ ParsedNumber to_single(const Decimal& number) {
     text += "e" + std::to_string(scale);
     float magnitude = 0;
 #if defined(__cpp_lib_to_chars)
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error == std::errc::result_out_of_range) {
+    const char* const first = text.data();
+    const char* const last = std::next(first, static_cast<std::ptrdiff_t>(text.size()));
+    if (std::from_chars(first, last, magnitude).ec == std::errc::result_out_of_range) {
         // Out of range both ways: too large, or too small to be anything but 0.
         if (number.exponent > 0) return {Status::kOverflow, 0};
         return {Status::kOk, 0};
