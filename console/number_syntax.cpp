@@ -1,14 +1,11 @@
 #include "console/number_syntax.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace qolt {
 
@@ -93,7 +90,7 @@ ParsedNumber to_single(const Decimal& number) {
     if (number.exponent < -50) return {Status::kOk, 0};
     // A float's halfway points between neighbours have at most 113 significant digits, so
     // digits past 120 only tell that the value lies above the shorter one: a sticky 1 keeps
-    // that, and no C library is handed a line-long number.
+    // that, and no C library is handed a line-long number (mingw's gives infinity for one).
     std::string text = number.digits;
     if (text.size() > kSignificantDigits) {
         text.resize(kSignificantDigits);
@@ -102,19 +99,10 @@ ParsedNumber to_single(const Decimal& number) {
     // An integer mantissa keeps the locale's decimal point out of it.
     const std::int64_t scale = number.exponent - static_cast<std::int64_t>(text.size());
     text += "e" + std::to_string(scale);
-    float magnitude = 0;
-#if defined(__cpp_lib_to_chars)
-    const char* const first = text.data();
-    const char* const last = std::next(first, static_cast<std::ptrdiff_t>(text.size()));
-    if (std::from_chars(first, last, magnitude).ec == std::errc::result_out_of_range) {
-        // Out of range both ways: too large, or too small to be anything but 0.
-        if (number.exponent > 0) return {Status::kOverflow, 0};
-        return {Status::kOk, 0};
-    }
-#else
-    // C++ libraries without floating-point from_chars (libc++ up to 19) have a correct strtof.
-    magnitude = std::strtof(text.c_str(), nullptr);
-#endif
+    // No from_chars for floats: libstdc++'s drags in its long double fallback and a locale,
+    // more than the rest of the game, and libc++ up to 19 has none. With the digits bounded,
+    // glibc's, musl's and mingw's strtof all round correctly.
+    const float magnitude = std::strtof(text.c_str(), nullptr);
     if (std::isinf(magnitude)) return {Status::kOverflow, 0};
     if (magnitude == 0.0F) return {Status::kOk, 0};
     return {Status::kOk, static_cast<double>(number.negative ? -magnitude : magnitude)};
