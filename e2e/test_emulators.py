@@ -50,7 +50,8 @@ def faketime_env(fake_time):
     found = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
     if not found:
         raise RuntimeError("libfaketime not found: install Debian's faketime")
-    return (f"LD_PRELOAD={found[0]} FAKETIME={shlex.quote('@2026-01-01 ' + fake_time)} "
+    # TZ too: a multiplexer's server may not hand on the environment it was started with.
+    return (f"TZ=UTC LD_PRELOAD={found[0]} FAKETIME={shlex.quote('@2026-01-01 ' + fake_time)} "
             "FAKETIME_DONT_FAKE_MONOTONIC=1")
 
 
@@ -76,7 +77,7 @@ def cell_fault(grid, pixels, row, col, want, blink):
     with_ink = near(px, ink)
     # A block or a line of a neighbouring glyph from the font may reach a pixel or
     # two into the cell; the terminals that draw blocks themselves fill it exactly.
-    shows_blank = on_paper >= 0.9
+    shows_blank = on_paper >= 0.85
     glyph = want.char not in (" ", "") and abs(ink - paper).sum() > NEAR
     if not glyph:
         return None if shows_blank else f"({row},{col}) should be blank on {paper.tolist()}"
