@@ -85,7 +85,8 @@ def cell_fault(grid, pixels, row, col, want, blink):
         if with_ink.mean() >= 0.8:
             return None
         return f"({row},{col}) should be a full block of {ink.tolist()}"
-    shows_glyph = on_paper >= 0.3 and with_ink.sum() >= 3
+    # A point or a comma is a pixel or two of full ink once the font smooths it.
+    shows_glyph = on_paper >= 0.3 and with_ink.sum() >= (1 if want.char in ".,'`" else 3)
     if shows_glyph or (want.blink and blink == "blinks" and shows_blank):
         return None
     return f"({row},{col}) should show {want.char!r} in {ink.tolist()} on {paper.tolist()}"
@@ -174,11 +175,43 @@ class Session:
 
     # ----- the steps, in order
 
+    def freeze_in_pause(self, since=None):
+        """Stops the game (SIGSTOP, which it cannot see) once it sleeps in a pause, having
+        run since `since` (its switch count then): each title shows for two seconds only,
+        and a terminal under load may take longer than that to be looked at. Returns the
+        switch count to give the next call."""
+        pid = int(self.term.wait_file(f"pid.{self.run_number}"))
+
+        def switches():
+            with open(f"/proc/{pid}/status") as f:
+                return sum(int(line.split()[1]) for line in f
+                           if line.startswith(("voluntary_ctxt", "nonvoluntary_ctxt")))
+
+        def sleeping_in_poll():
+            with open(f"/proc/{pid}/syscall") as f:
+                number = f.read().split()[0]
+            # poll and ppoll on x86_64
+            return number in ("7", "271") and (since is None or switches() > since)
+
+        xt.wait_for(sleeping_in_poll, 5, "the game waiting in its pause", 0.002)
+        os.kill(pid, signal.SIGSTOP)
+        return switches()
+
+    def go_on(self):
+        os.kill(int(self.term.wait_file(f"pid.{self.run_number}")), signal.SIGCONT)
+
     def step_title(self):
         self.start(ref_first=True)
         second = self.blinking_title
-        self.wait_match(self.title, "the first title", 4)
-        self.wait_match(second, "the blinking title", 4)
+        stopped = self.freeze_in_pause()
+        frozen_at = time.monotonic()
+        self.wait_match(self.title, "the first title")
+        # Its clock ran on meanwhile: once two seconds have passed, the first pause ends
+        # as soon as the game runs again, and the next one is the blinking title's.
+        time.sleep(max(0.0, 2.1 - (time.monotonic() - frozen_at)))
+        self.go_on()
+        self.freeze_in_pause(stopped)
+        self.wait_match(second, "the blinking title")
 
         # The terminal's own way of showing blink, seen over a second of shots.
         blinking = [(r, c) for r, cells in enumerate(second, 1)
@@ -186,8 +219,8 @@ class Session:
         assert blinking, "the model's second title does not blink"
         red = self.term.grid.ink(RED)
         seen = set()
-        # Well within the two seconds the title shows.
-        until = time.monotonic() + 0.9
+        # The game is stopped: the terminal blinks by itself.
+        until = time.monotonic() + 1.2
         while time.monotonic() < until:
             pixels = self.term.screenshot()
             if self.faults(second, pixels, "blinks"):
@@ -198,6 +231,7 @@ class Session:
             if self.blink == "blinks" and {"all", "none"} <= seen:
                 break
             time.sleep(0.12)
+        self.go_on()
         if self.blink == "blinks":
             assert {"all", "none"} <= seen, f"the title does not blink: {seen}"
         elif seen:

@@ -79,7 +79,7 @@ TERMINALS = {
     "screen in xterm": dict(argv=XTERM + ["-e", "screen", "-q", "-c", "{dir}/screenrc"],
                             needs="screen", blink="steady"),
     "tmux in xterm": dict(argv=XTERM + ["-e", "tmux", "-L", "qolt-x-{display}", "-f",
-                                        "/dev/null", "new-session"],
+                                        "{dir}/tmux.conf", "new-session"],
                           needs="tmux", blink="steady", status_line=True),
 }
 
@@ -217,8 +217,13 @@ class XTerminal:
         driver = os.path.join(self.dir, "driver.sh")
         with open(driver, "w") as f:
             f.write(DRIVER)
+        # Both hold a lone Escape back to see whether a sequence follows (tmux 500 ms,
+        # screen 300 ms), so an Escape then a digit typed quicker reaches the game as Alt+digit:
+        # the short waits that players who use Escape set.
         with open(os.path.join(self.dir, "screenrc"), "w") as f:
-            f.write("startup_message off\nvbell off\n")
+            f.write("startup_message off\nvbell off\nmaptimeout 10\n")
+        with open(os.path.join(self.dir, "tmux.conf"), "w") as f:
+            f.write("set -s escape-time 10\n")
         argv = [a.format(dir=self.dir, display=self.display.lstrip(":"))
                 for a in self.spec["argv"]]
         argv += ["/bin/sh", driver, self.fifo, self.dir]
