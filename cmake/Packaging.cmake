@@ -70,8 +70,9 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# One package made of the components it names: the game in games/, not bin/.
-set(CPACK_COMPONENTS_ALL debian_game data)
+# One package made of the components it names: the game in games/, not bin/. Unspecified is
+# where install rules without a COMPONENT go, so that they reach the package too.
+set(CPACK_COMPONENTS_ALL debian_game data Unspecified)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
