@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_bench import (MINE, PEER_SCREEN_END, TITLE_END, Failure, Session,  # noqa: E402
-                       peer_argv, qolt_to_board)
+                       add_program_arguments, environment, peer_argv, programs, qolt_to_a_loss)
 
 FIELDS = ("Rss", "Pss", "Private_Clean", "Private_Dirty")
 
@@ -70,18 +70,7 @@ def qolt_title_and_loss(qolt, env):
         s.wait_for(TITLE_END)
         s.settle(quiet=0.1)
         title = memory(s.pid, qolt)
-        qolt_to_board(s, 23, 69, 1584)
-        # Only three cells are free: open cells until one holds a mine.
-        for _ in range(10):
-            offset = len(s.output)
-            s.send(b" ")
-            s.settle(quiet=0.1)
-            if MINE in s.output[offset:]:
-                break
-            s.send(b"d")
-            s.settle(quiet=0.05)
-        else:
-            raise Failure("no mine found to lose on")
+        offset = qolt_to_a_loss(s)
         shown = s.output[offset:].count(MINE)
         if shown < 1584:
             raise Failure(f"the loss showed {shown} mines, not 1584")
@@ -132,30 +121,15 @@ def print_mappings(name, sample):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    repo = os.path.dirname(here)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build-bench",
-                        help="build directory holding qolt (relative to the repository)")
-    parser.add_argument("--qolt", help="the qolt executable (instead of the one in --build)")
-    parser.add_argument("--peer", default="/usr/games/freesweep",
-                        help="the ncurses peer, driven as freesweep; '' for none")
+    add_program_arguments(parser, "the ncurses peer, driven as freesweep; '' for none")
     parser.add_argument("--runs", type=int, default=10, help="runs of each program")
-    parser.add_argument("--locale", default="C.UTF-8", help="LANG of the programs run")
     parser.add_argument("--limit", type=float,
                         help="fail when the median of qolt's own memory is above this (kB)")
     parser.add_argument("--mappings", action="store_true",
                         help="also print every mapping of the last run")
-    parser.add_argument("--json", help="also write every figure to this file")
     args = parser.parse_args()
-
-    qolt = args.qolt or os.path.join(repo, args.build, "qolt")
-    if not os.access(qolt, os.X_OK):
-        sys.exit(f"memory: no executable {qolt}; build it first")
-    peer = args.peer or None
-    if peer and not os.access(peer, os.X_OK):
-        print(f"memory: no peer at {peer}; measuring qolt alone", file=sys.stderr)
-        peer = None
+    qolt, peer = programs(args, "memory")
 
     # Pages of a file written moments ago, by the build, count as dirty until they reach the
     # disk, and would be taken for the game's own.
@@ -164,10 +138,7 @@ def main():
             os.fsync(f.fileno())
 
     tmp = tempfile.mkdtemp(prefix="qolt-memory-")
-    home = os.path.join(tmp, "home")  # the peer keeps its preferences and times there
-    os.makedirs(home)
-    env = {"TERM": "xterm-256color", "LANG": args.locale, "HOME": home,
-           "PATH": "/usr/bin:/bin:/usr/games"}
+    env = environment(tmp, args.locale)
     try:
         runs = [qolt_title_and_loss(qolt, env) for _ in range(args.runs)]
         peers = [peer_board(peer, env) for _ in range(args.runs)] if peer else []

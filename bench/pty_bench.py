@@ -282,6 +282,21 @@ def qolt_to_board(s, height, width, mines):
     s.settle(quiet=0.1)
 
 
+def qolt_to_a_loss(s):
+    """The 23 x 69 board with all but three cells mines, opened until a mine is; returns the
+    offset at which the loss began to show."""
+    qolt_to_board(s, 23, 69, 1584)
+    for _ in range(10):
+        offset = len(s.output)
+        s.send(b" ")
+        s.settle(quiet=0.1)
+        if MINE in s.output[offset:]:
+            return offset
+        s.send(b"d")
+        s.settle(quiet=0.05)
+    raise Failure("no mine found to lose on")
+
+
 def qolt_idle(qolt, env, seconds):
     """Every wait of the game: the title pause (a timer), the menu, number entry, play, and the
     waits for a key after a win and after a loss."""
@@ -327,20 +342,9 @@ def qolt_idle(qolt, env, seconds):
     finally:
         s.close()
 
-    # All but three cells are mines: open cells until one is.
     s = Session([qolt], env)
     try:
-        qolt_to_board(s, 23, 69, 1584)
-        for _ in range(10):
-            offset = len(s.output)
-            s.send(b" ")
-            s.settle(quiet=0.1)
-            if MINE in s.output[offset:]:
-                break
-            s.send(b"d")
-            s.settle(quiet=0.05)
-        else:
-            raise Failure("no mine found to lose on")
+        qolt_to_a_loss(s)
         result["after a loss (key wait)"] = idle(s, seconds)
         memory["23 x 69 board, 1584 mines shown"] = s.memory_kb()
         s.send(b"x")
@@ -546,15 +550,41 @@ def report(results, show_bytes):
                           f"{d['largest'].encode('latin-1')!r}")
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    repo = os.path.dirname(here)
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def add_program_arguments(parser, peer_help="the ncurses peer, driven as freesweep"):
+    """The options every script here takes: which qolt, which peer, the locale, a JSON file."""
     parser.add_argument("--build", default="build-bench",
                         help="build directory holding qolt (relative to the repository)")
     parser.add_argument("--qolt", help="the qolt executable (instead of the one in --build)")
-    parser.add_argument("--peer", default="/usr/games/freesweep",
-                        help="the ncurses peer, driven as freesweep")
+    parser.add_argument("--peer", default="/usr/games/freesweep", help=peer_help)
+    parser.add_argument("--locale", default="C.UTF-8", help="LANG of the programs run")
+    parser.add_argument("--json", help="also write every figure to this file")
+
+
+def programs(args, script, peer_wanted=True):
+    """qolt and the peer from the options; the peer None when not wanted or not there."""
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    qolt = args.qolt or os.path.join(repo, args.build, "qolt")
+    if not os.access(qolt, os.X_OK):
+        sys.exit(f"{script}: no executable {qolt}; build it first")
+    peer = (args.peer or None) if peer_wanted else None
+    if peer and not os.access(peer, os.X_OK):
+        print(f"{script}: no peer at {peer}; measuring qolt alone", file=sys.stderr)
+        peer = None
+    return qolt, peer
+
+
+def environment(tmp, locale):
+    """What the programs run with; the peer keeps its preferences and times in a home of its
+    own under `tmp`."""
+    home = os.path.join(tmp, "home")
+    os.makedirs(home)
+    return {"TERM": "xterm-256color", "LANG": locale, "HOME": home,
+            "PATH": "/usr/bin:/bin:/usr/games"}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    add_program_arguments(parser)
     parser.add_argument("--only", default=",".join(SECTIONS),
                         help="comma-separated sections: " + ", ".join(SECTIONS))
     parser.add_argument("--runs", type=int, default=30, help="runs for start-up and Escape")
@@ -563,8 +593,6 @@ def main():
     parser.add_argument("--idle", type=float, default=5.0, help="seconds of each idle sample")
     parser.add_argument("--mines", type=int, default=200,
                         help="mines on the 23 x 69 board of the traced game")
-    parser.add_argument("--locale", default="C.UTF-8", help="LANG of the programs run")
-    parser.add_argument("--json", help="also write every figure to this file")
     parser.add_argument("--show-bytes", action="store_true",
                         help="print the bytes of the actions")
     args = parser.parse_args()
@@ -572,21 +600,12 @@ def main():
     if not sections <= set(SECTIONS):
         parser.error(f"--only takes {', '.join(SECTIONS)}")
 
-    qolt = args.qolt or os.path.join(repo, args.build, "qolt")
-    if not os.access(qolt, os.X_OK):
-        sys.exit(f"pty_bench: no executable {qolt}; build it first")
+    qolt, peer = programs(args, "pty_bench", peer_wanted="peer" in sections)
     if shutil.which("strace") is None and ("actions" in sections or "peer" in sections):
         sys.exit("pty_bench: strace is needed to count write() calls (apt-get install strace)")
-    peer = args.peer if "peer" in sections else None
-    if peer and not os.access(peer, os.X_OK):
-        print(f"pty_bench: no peer at {peer}; measuring qolt alone", file=sys.stderr)
-        peer = None
 
     tmp = tempfile.mkdtemp(prefix="qolt-bench-")
-    home = os.path.join(tmp, "home")  # the peer keeps its preferences and times there
-    os.makedirs(home)
-    env = {"TERM": "xterm-256color", "LANG": args.locale, "HOME": home,
-           "PATH": "/usr/bin:/bin:/usr/games"}
+    env = environment(tmp, args.locale)
     results = {"qolt": qolt, "peer": peer, "locale": args.locale,
                "date": time.strftime("%Y-%m-%d %H:%M:%S %z")}
     try:
