@@ -51,7 +51,8 @@ double Console::console_read_number(std::string_view prompt, NumberKind kind) {
         screen_.write(prompt);
         LineEditor editor(screen_);
         LineEditor::Outcome outcome = LineEditor::Outcome::kEditing;
-        while (outcome == LineEditor::Outcome::kEditing) outcome = editor.handle(console_read_key());
+        while (outcome == LineEditor::Outcome::kEditing)
+            outcome = editor.handle(console_read_key());
         screen_.line_end();
         if (outcome == LineEditor::Outcome::kBreak) {
             screen_.print_line("*Break*");
