@@ -16,7 +16,6 @@ struct Form {
 };
 constexpr Form chr(int c) { return {Form::kChar, static_cast<unsigned char>(c)}; }
 constexpr Form scan(int s) { return {Form::kScan, static_cast<unsigned char>(s)}; }
-constexpr Form kNothing{};
 
 struct NamedKey {
     std::string_view name;
