@@ -6,9 +6,11 @@
 #include "game/game.h"
 
 // NOLINTNEXTLINE: a JavaScript body
+// clang-format off
 EM_JS(void, qolt_page_game_over, (), {
     if (Module.qoltGameOver) Module.qoltGameOver();
 });
+// clang-format on
 
 int main() {
     {

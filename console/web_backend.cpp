@@ -20,6 +20,7 @@ std::array<char, 2 * kFieldSize> key_event_fields{};
 }  // namespace
 
 // NOLINTBEGIN: JavaScript bodies, and the C names the page calls.
+// clang-format off
 EM_JS(void, qolt_page_present, (const std::uint16_t* frame, int length), {
     if (Module.qoltPresent) Module.qoltPresent(HEAPU16.subarray(frame >> 1, (frame >> 1) + length));
 });
@@ -30,7 +31,7 @@ EM_ASYNC_JS(void, qolt_page_wait, (double ms), {
         var timer = 0;
         function done() {
             if (timer) clearTimeout(timer);
-            if (Module.qoltWake == = done) Module.qoltWake = null;
+            if (Module.qoltWake === done) Module.qoltWake = null;
             resolve();
         }
         if (ms >= 0) timer = setTimeout(done, ms);
@@ -51,6 +52,8 @@ EM_JS(int, qolt_page_seconds_since_midnight, (), {
     var d = new Date();
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
 });
+
+// clang-format on
 
 extern "C" {
 

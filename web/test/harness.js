@@ -125,22 +125,72 @@ async function waitForText(page, text, timeout) {
   return waitForScreen(page, `(rows) => rows.join('\\n').includes(${JSON.stringify(text)})`, timeout);
 }
 
-// The colour of the pixel at the middle of screen cell (row, col), counted from 1,
-// as [r, g, b] from a screenshot of the page.
-async function cellColours(page, cells, {x = 0.5, y = 0.5} = {}) {
-  const box = await page.$eval('#screen', (el) => {
+// The box of the screen element, in page pixels.
+async function screenBox(page) {
+  return page.$eval('#screen', (el) => {
     const r = el.getBoundingClientRect();
     return {left: r.left, top: r.top, width: r.width, height: r.height};
   });
-  const png = await page.screenshot({type: 'png'});
+}
+
+// For each screen cell [row, col] (counted from 1), the colour most of its
+// lit pixels have, as 'rrggbb', or '000000' when none is lit; and the share of
+// the cell that is lit. Read from one screenshot of the page.
+async function cellColours(page, cells) {
+  const box = await screenBox(page);
   const {decodePng} = require('./png');
-  const image = decodePng(png);
-  return cells.map(([row, col, dx = x, dy = y]) => {
-    const px = Math.floor(box.left + (col - 1 + dx) * box.width / 80);
-    const py = Math.floor(box.top + (row - 1 + dy) * box.height / 25);
-    const at = (py * image.width + px) * 4;
-    return [image.data[at], image.data[at + 1], image.data[at + 2]];
+  const image = decodePng(await page.screenshot({type: 'png'}));
+  const cellWidth = box.width / 80;
+  const cellHeight = box.height / 25;
+  return cells.map(([row, col]) => {
+    const counts = new Map();
+    let lit = 0;
+    let all = 0;
+    // A pixel in from each edge, so that antialiasing of the neighbours stays out.
+    for (let y = Math.ceil(box.top + (row - 1) * cellHeight) + 1; y < box.top + row * cellHeight - 1; y++) {
+      for (let x = Math.ceil(box.left + (col - 1) * cellWidth) + 1; x < box.left + col * cellWidth - 1; x++) {
+        const at = (y * image.width + x) * 4;
+        const rgb = [0, 1, 2].map((i) => image.data[at + i].toString(16).padStart(2, '0')).join('');
+        all++;
+        if (rgb === '000000') continue;
+        lit++;
+        counts.set(rgb, (counts.get(rgb) || 0) + 1);
+      }
+    }
+    let colour = '000000';
+    let most = 0;
+    for (const [rgb, count] of counts) {
+      if (count > most) {
+        most = count;
+        colour = rgb;
+      }
+    }
+    return {colour, lit: lit / all};
   });
 }
 
-module.exports = {launch, openPage, screenText, waitForScreen, waitForText, cellColours, SITE};
+// Presses each key in turn through the page's real keyboard.
+async function keys(page, ...names) {
+  for (const name of names) await page.keyboard.press(name);
+}
+
+// From a fresh page to the difficulty menu: a key cuts each title showing.
+async function toMenu(page) {
+  await waitForText(page, 'by orlenk');
+  await page.keyboard.press('x');
+  await page.waitForSelector('#screen .k', {timeout: 5000});
+  await page.keyboard.press('x');
+  await waitForText(page, 'Select your difficulty level');
+}
+
+async function gameOverShown(page, timeout = 5000) {
+  await page.waitForSelector('#status:not([hidden])', {timeout});
+}
+
+async function newRun(page) {
+  await page.click('#again');
+  await page.waitForSelector('#status[hidden]', {timeout: 5000});
+}
+
+module.exports = {launch, openPage, screenText, waitForScreen, waitForText, cellColours, screenBox,
+                  keys, toMenu, gameOverShown, newRun, SITE};

@@ -1,0 +1,129 @@
+// The title, the menu, each preset board and the end of a run, in chromium.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+const {withBrowser} = require('./common');
+
+const browser = withBrowser();
+
+const LIGHT_GREY = 'aaaaaa';
+const RED = 'aa0000';
+const BRIGHT_WHITE = 'ffffff';
+const BLACK = '000000';
+// A cell of the title's first letter, and a blank one beside it.
+const TITLE_CELL = [3, 11];
+const TITLE_GAP = [3, 5];
+
+// Stops the blinking at `ms` into its cycle, for a shot of that moment.
+async function blinkAt(page, ms) {
+  await page.evaluate((at) => {
+    for (const animation of document.getAnimations()) {
+      animation.pause();
+      animation.effect.updateTiming({delay: 0});
+      animation.currentTime = at;
+    }
+  }, ms);
+}
+
+test('the title shows in light grey, then blinking red, each cut short by a key', async (t) => {
+  const opened = await browser.open(t);
+  if (!opened) return;
+  const {page, errors} = opened;
+  await h.waitForText(page, 'by orlenk');
+  const shownAt = Date.now();
+  assert.equal((await h.screenText(page))[2].slice(10, 18), '########');
+  const [first, gap] = await h.cellColours(page, [TITLE_CELL, TITLE_GAP]);
+  assert.equal(first.colour, LIGHT_GREY);
+  assert.equal(gap.colour, BLACK);
+  assert.equal(await page.$('#screen .k'), null, 'nothing blinks the first time');
+
+  await page.keyboard.press('x');
+  await page.waitForSelector('#screen .k', {timeout: 5000});
+  assert.ok(Date.now() - shownAt < 1500, 'the key cut the two-second pause');
+
+  // The blink, seen in two shots: lit early in its cycle, dark late in it.
+  await blinkAt(page, 50);
+  const [lit] = await h.cellColours(page, [TITLE_CELL]);
+  await blinkAt(page, 350);
+  const [dark] = await h.cellColours(page, [TITLE_CELL]);
+  assert.equal(lit.colour, RED);
+  assert.ok(lit.lit > 0.1, `the glyph is drawn (${lit.lit})`);
+  assert.equal(dark.colour, BLACK);
+
+  await page.keyboard.press('x');
+  await h.waitForText(page, 'Select your difficulty level');
+  const rows = await h.screenText(page);
+  assert.deepEqual(rows.slice(0, 6).map((row) => row.trim()),
+                   ['Select your difficulty level', '1: Newbie: 10x10', '2: Advancer: 15x15',
+                    '3: Professional: 20x20', '4: Custom', '']);
+  const [menu] = await h.cellColours(page, [[1, 24]]);
+  assert.equal(menu.colour, BRIGHT_WHITE);
+  assert.equal(await page.$('#screen .k'), null, 'the menu does not blink');
+  assert.deepEqual(errors, []);
+});
+
+test('a key typed during the title reaches the menu', async (t) => {
+  const opened = await browser.open(t);
+  if (!opened) return;
+  const {page} = opened;
+  await h.waitForText(page, 'by orlenk');
+  await page.keyboard.press('x');
+  await page.waitForSelector('#screen .k', {timeout: 5000});
+  await page.keyboard.press('2');
+  await h.waitForScreen(page, `(rows) => rows[14].startsWith('     ${'#'.repeat(15)} ')`);
+});
+
+test('each preset draws its board, with the cursor red on the top left cell', async (t) => {
+  const opened = await browser.open(t);
+  if (!opened) return;
+  const {page, errors} = opened;
+  const presets = [['1', 10, 10], ['2', 15, 15], ['3', 20, 20]];
+  for (const [choice, width, height] of presets) {
+    await t.test(`preset ${choice}`, async () => {
+      await h.toMenu(page);
+      await page.keyboard.press(choice);
+      const covered = '     ' + '#'.repeat(width) + ' '.repeat(75 - width);
+      await h.waitForScreen(page, `(rows) => rows[${height - 1}] === ${JSON.stringify(covered)}`);
+      const rows = await h.screenText(page);
+      for (let row = 0; row < height; row++) assert.equal(rows[row], covered, `row ${row + 1}`);
+      for (let row = height; row < 25; row++) assert.equal(rows[row].trim(), '', `row ${row + 1}`);
+      const [cursor, next, below] =
+          await h.cellColours(page, [[1, 6], [1, 7], [height, 5 + width]]);
+      assert.equal(cursor.colour, RED);
+      assert.equal(next.colour, BRIGHT_WHITE);
+      assert.equal(below.colour, BRIGHT_WHITE);
+
+      // Escape ends the run with the board left as it was.
+      await page.keyboard.press('Escape');
+      await h.gameOverShown(page);
+      assert.deepEqual(await h.screenText(page), rows);
+      await h.newRun(page);
+    });
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('Escape in the menu ends the run; the page then offers a new one', async (t) => {
+  const opened = await browser.open(t);
+  if (!opened) return;
+  const {page, errors} = opened;
+  await h.toMenu(page);
+  assert.equal(await page.$eval('#status', (el) => el.hidden), true);
+  await page.keyboard.press('Escape');
+  await h.gameOverShown(page);
+  const menu = await h.screenText(page);
+  assert.equal(menu[0].trim(), 'Select your difficulty level', 'the last screen stays');
+  assert.match(await page.$eval('#status', (el) => el.textContent), /game is over/);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+
+  // Keys after the end reach nothing; Enter on the offered button starts the title again.
+  await page.keyboard.press('1');
+  assert.deepEqual(await h.screenText(page), menu);
+  await page.keyboard.press('Enter');
+  await h.waitForText(page, 'by orlenk');
+  const [title] = await h.cellColours(page, [TITLE_CELL]);
+  assert.equal(title.colour, LIGHT_GREY);
+  await h.toMenu(page);
+  assert.deepEqual(errors, []);
+});
