@@ -24,7 +24,11 @@ struct Case {
 };
 
 BrowserKey event_of(const Case& c) {
-    return {c.key, c.code, (c.mods & kShift) != 0, (c.mods & kCtrl) != 0, (c.mods & kAlt) != 0,
+    return {c.key,
+            c.code,
+            (c.mods & kShift) != 0,
+            (c.mods & kCtrl) != 0,
+            (c.mods & kAlt) != 0,
             (c.mods & kMeta) != 0};
 }
 

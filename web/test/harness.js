@@ -90,7 +90,16 @@ function fixClock(page, time) {
   }, time);
 }
 
-async function openPage(browser, {time, viewport} = {}) {
+// The page's monotonic clock stopped where the page begins: its pauses then
+// end only at a key, whatever the machine's load.
+function stopMonotonicClock(page) {
+  return page.evaluateOnNewDocument(() => {
+    const stopped = performance.now();
+    performance.now = () => stopped;
+  });
+}
+
+async function openPage(browser, {time, viewport, stopClock} = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport || {width: 1280, height: 800});
   const errors = [];
@@ -99,6 +108,7 @@ async function openPage(browser, {time, viewport} = {}) {
     if (message.type() === 'error') errors.push(message.text());
   });
   if (time !== undefined) await fixClock(page, time);
+  if (stopClock) await stopMonotonicClock(page);
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
   await page.goto(url);

@@ -27,11 +27,11 @@ async function blinkAt(page, ms) {
 }
 
 test('the title shows in light grey, then blinking red, each cut short by a key', async (t) => {
-  const opened = await browser.open(t);
+  // With the page's clock stopped, only a key can end a pause.
+  const opened = await browser.open(t, {stopClock: true});
   if (!opened) return;
   const {page, errors} = opened;
   await h.waitForText(page, 'by orlenk');
-  const shownAt = Date.now();
   assert.equal((await h.screenText(page))[2].slice(10, 18), '########');
   const [first, gap] = await h.cellColours(page, [TITLE_CELL, TITLE_GAP]);
   assert.equal(first.colour, LIGHT_GREY);
@@ -40,7 +40,6 @@ test('the title shows in light grey, then blinking red, each cut short by a key'
 
   await page.keyboard.press('x');
   await page.waitForSelector('#screen .k', {timeout: 5000});
-  assert.ok(Date.now() - shownAt < 1500, 'the key cut the two-second pause');
 
   // The blink, seen in two shots: lit early in its cycle, dark late in it.
   await blinkAt(page, 50);
@@ -61,6 +60,30 @@ test('the title shows in light grey, then blinking red, each cut short by a key'
   assert.equal(menu.colour, BRIGHT_WHITE);
   assert.equal(await page.$('#screen .k'), null, 'the menu does not blink');
   assert.deepEqual(errors, []);
+});
+
+test('without a key, each title showing lasts two seconds', async (t) => {
+  const opened = await browser.open(t);
+  if (!opened) return;
+  const {page} = opened;
+  await h.waitForText(page, 'by orlenk');
+  const times = await page.evaluate(() => new Promise((resolve) => {
+    // The page's own clock, at the first frame of each screen.
+    const start = performance.now();
+    const seen = {};
+    const screen = document.getElementById('screen');
+    new MutationObserver(() => {
+      if (!seen.red && screen.querySelector('.k')) seen.red = performance.now() - start;
+      if (!seen.menu && screen.textContent.includes('Select your difficulty')) {
+        seen.menu = performance.now() - start;
+        resolve(seen);
+      }
+    }).observe(screen, {childList: true, subtree: true, characterData: true});
+  }));
+  // Each pause is 2 s; the first began a little before `start`.
+  assert.ok(times.red > 1500 && times.red < 2600, `red title after ${times.red} ms`);
+  assert.ok(times.menu - times.red >= 1990 && times.menu - times.red < 3000,
+            `menu ${times.menu - times.red} ms after the red title`);
 });
 
 test('a key typed during the title reaches the menu', async (t) => {
