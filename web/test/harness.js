@@ -202,5 +202,5 @@ async function newRun(page) {
   await page.waitForSelector('#status[hidden]', {timeout: 5000});
 }
 
-module.exports = {launch, openPage, screenText, waitForScreen, waitForText, cellColours, screenBox,
+module.exports = {launch, serve, openPage, screenText, waitForScreen, waitForText, cellColours, screenBox,
                   keys, toMenu, gameOverShown, newRun, SITE};

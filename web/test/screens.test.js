@@ -150,3 +150,23 @@ test('Escape in the menu ends the run; the page then offers a new one', async (t
   await h.toMenu(page);
   assert.deepEqual(errors, []);
 });
+
+test('the screen keeps the shape of a 4:3 text screen at any window size, inside the window', async (t) => {
+  for (const viewport of [{width: 1280, height: 800}, {width: 800, height: 1000}, {width: 2000, height: 600}]) {
+    await t.test(`${viewport.width} x ${viewport.height}`, async (st) => {
+      const opened = await browser.open(st, {viewport});
+      if (!opened) return;
+      await h.waitForText(opened.page, 'by orlenk');
+      const box = await h.screenBox(opened.page);
+      assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `${box.width} x ${box.height}`);
+      assert.ok(box.left >= 0 && box.top >= 0, `${box.left}, ${box.top}`);
+      assert.ok(box.left + box.width <= viewport.width && box.top + box.height <= viewport.height);
+      // Either the width or the height of the window is used up, less the status line's room.
+      assert.ok(box.width > viewport.width * 0.95 || box.height > viewport.height * 0.85,
+                `${box.width} x ${box.height} in ${viewport.width} x ${viewport.height}`);
+      // The text stays on its 80 columns: a row's text is as wide as the screen.
+      const rowWidth = await opened.page.$eval('#screen .row', (el) => el.getBoundingClientRect().width);
+      assert.ok(Math.abs(rowWidth - box.width) < box.width / 160, `a row is ${rowWidth} of ${box.width}`);
+    });
+  }
+});
