@@ -30,33 +30,39 @@
     return text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
   }
 
+  // Bits of a cell's look, beyond its colours and blink.
+  const BLOCK = 0x100;
+  const CURSOR = 0x200;
+
   function drawRow(frame, r, cursor) {
-    // Runs of cells that look alike share one element; blinking ones start
-    // in step with the page's clock, so that all of them blink together.
-    const phase = -(performance.now() % BLINK_MS);
+    // Runs of cells that look alike share one element. Blinking ones start in
+    // step with the page's clock, so that all of them blink together, inside
+    // an element that keeps their background.
+    const delay = 'animation-delay:' + (-(performance.now() % BLINK_MS)).toFixed(0) + 'ms';
     let html = '';
-    let text = '';
+    let run = '';
     let look = -1;
-    let cls = '';
     const flush = () => {
-      if (text) html += '<span class="' + cls + '">' + escape(text) + '</span>';
-      text = '';
+      if (!run) return;
+      const colours = 'f' + (look & 15) + ' b' + ((look >> 4) & 7) + (look & CURSOR ? ' cur' : '');
+      const block = look & BLOCK ? ' blk' : '';
+      const body = escape(run);
+      if (look & 0x80) {
+        html += `<span class="${colours}"><span class="k${block}" style="${delay}">${body}</span></span>`;
+      } else {
+        html += `<span class="${colours}${block}">${body}</span>`;
+      }
+      run = '';
     };
     for (let c = 0; c < COLS; c++) {
       const at = r * COLS + c;
       const ch = frame[2 * at];
-      const attr = frame[2 * at + 1];
-      const block = ch === FULL_BLOCK;
-      const here = at === cursor;
-      const key = attr | (block ? 0x100 : 0) | (here ? 0x200 : 0);
+      const key = frame[2 * at + 1] | (ch === FULL_BLOCK ? BLOCK : 0) | (at === cursor ? CURSOR : 0);
       if (key !== look) {
         flush();
         look = key;
-        cls = 'f' + (attr & 15) + ' b' + ((attr >> 4) & 7) + (attr & 0x80 ? ' k' : '') +
-              (block ? ' blk' : '') + (here ? ' cur' : '');
-        if (attr & 0x80) cls += '" style="animation-delay:' + phase.toFixed(0) + 'ms';
       }
-      text += String.fromCharCode(ch);
+      run += String.fromCharCode(ch);
     }
     flush();
     rows[r].innerHTML = html;

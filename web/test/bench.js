@@ -99,18 +99,28 @@ async function keysAndIdle(browser) {
   const menuTimers = await page.evaluate(() => window.__bench.timers);
   rows.push(`timers set from the page's start to the menu, through both title pauses: ${menuTimers}`);
 
-  await page.keyboard.press('3');
+  // Waiting for a key: a line being typed (its cursor mark blinks, by CSS), then the board.
+  const idle = async (where) => {
+    await page.evaluate(() => { window.__bench.timers = 0; window.__bench.frames = 0; });
+    const before = await metrics();
+    await new Promise((resolve) => setTimeout(resolve, IDLE_MS));
+    const after = await metrics();
+    const asked = await page.evaluate(() => ({timers: window.__bench.timers, frames: window.__bench.frames}));
+    const took = (name) => ms((after[name] - before[name]) * 1000);
+    rows.push(`waiting for a key ${where}, ${IDLE_MS / 1000} s: ${asked.timers} timers, ` +
+              `${asked.frames} animation frames asked for; ${took('ScriptDuration')} of script, ` +
+              `${took('RecalcStyleDuration')} of style, ${took('LayoutDuration')} of layout, ` +
+              `${took('TaskDuration')} of tasks in all`);
+  };
+  await page.keyboard.press('4');
+  await h.waitForText(page, 'height = ');
+  await idle('while a number is typed');
+  for (const number of ['20', '20', '50']) {
+    for (const c of number) await page.keyboard.press(c);
+    await page.keyboard.press('Enter');
+  }
   await h.waitForScreen(page, `(rows) => rows[19].startsWith('     ${'#'.repeat(20)}')`);
-
-  // Waiting for a key on the board.
-  await page.evaluate(() => { window.__bench.timers = 0; window.__bench.frames = 0; });
-  const before = await metrics();
-  await new Promise((resolve) => setTimeout(resolve, IDLE_MS));
-  const after = await metrics();
-  const idle = await page.evaluate(() => ({timers: window.__bench.timers, frames: window.__bench.frames}));
-  rows.push(`waiting for a key, ${IDLE_MS / 1000} s: ${idle.timers} timers, ${idle.frames} animation frames ` +
-            `asked for, ${ms((after.ScriptDuration - before.ScriptDuration) * 1000)} of script, ` +
-            `${ms((after.TaskDuration - before.TaskDuration) * 1000)} of tasks in all`);
+  await idle('in play');
 
   // Keys: moves back and forth along the top row, each to its change on screen.
   await page.evaluate(() => { window.__bench.keys = []; });
