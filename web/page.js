@@ -93,6 +93,11 @@
   function start() {
     status.hidden = true;
     last = null;
+    if (typeof createQolt !== 'function') {
+      status.textContent = 'The game could not be loaded.';
+      status.hidden = false;
+      return;
+    }
     const instance = {qoltPresent: present, qoltGameOver: gameOver};
     game = instance;
     createQolt(instance).catch((error) => {

@@ -116,6 +116,8 @@ test('each preset draws its board, with the cursor red on the top left cell', as
       assert.equal(cursor.colour, RED);
       assert.equal(next.colour, BRIGHT_WHITE);
       assert.equal(below.colour, BRIGHT_WHITE);
+      // On black: most of a "#" cell is its background.
+      for (const cell of [cursor, next, below]) assert.ok(cell.lit > 0.05 && cell.lit < 0.5, `${cell.lit}`);
 
       // Escape ends the run with the board left as it was.
       await page.keyboard.press('Escape');
