@@ -106,7 +106,11 @@ test('Ctrl+C while a number is typed gives up, and the next key ends the run', a
   assert.notEqual(at, -1, rows.join('\n'));
   assert.equal(rows[at + 1], 'Hit any key to return to system');
   assert.equal(await page.$eval('#status', (el) => el.hidden), true);
-  await page.keyboard.press('q');
+  // Space ends the run; its release, on the button that now has the focus, is no click.
+  await page.keyboard.press(' ');
   await h.gameOverShown(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+  assert.equal(await page.$eval('#status', (el) => el.hidden), false);
+  assert.ok((await h.screenText(page)).some((row) => row.startsWith('Hit any key')));
   assert.deepEqual(errors, []);
 });
