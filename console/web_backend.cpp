@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "console/browser_keys.h"
 #include "console/cp437.h"
