@@ -15,15 +15,15 @@ const BLACK = '000000';
 const TITLE_CELL = [3, 11];
 const TITLE_GAP = [3, 5];
 
-// Stops the blinking at `ms` into its cycle, for a shot of that moment.
-async function blinkAt(page, ms) {
-  await page.evaluate((at) => {
-    for (const animation of document.getAnimations()) {
-      animation.pause();
-      animation.effect.updateTiming({delay: 0});
-      animation.currentTime = at;
-    }
-  }, ms);
+// Shots of `cell` until one shows it lit and another dark, or `timeout` passes.
+async function blinkShots(page, cell, timeout = 5000) {
+  const seen = {};
+  for (const end = Date.now() + timeout; Date.now() < end && !(seen.lit && seen.dark);) {
+    const [shot] = await h.cellColours(page, [cell]);
+    if (shot.colour === '000000') seen.dark = shot;
+    else seen.lit = shot;
+  }
+  return seen;
 }
 
 test('the title shows in light grey, then blinking red, each cut short by a key', async (t) => {
@@ -41,14 +41,11 @@ test('the title shows in light grey, then blinking red, each cut short by a key'
   await page.keyboard.press('x');
   await page.waitForSelector('#screen .k', {timeout: 5000});
 
-  // The blink, seen in two shots: lit early in its cycle, dark late in it.
-  await blinkAt(page, 50);
-  const [lit] = await h.cellColours(page, [TITLE_CELL]);
-  await blinkAt(page, 350);
-  const [dark] = await h.cellColours(page, [TITLE_CELL]);
+  // The blink, seen in two shots: the same cell lit red in one, dark in another.
+  const {lit, dark} = await blinkShots(page, TITLE_CELL);
+  assert.ok(lit && dark, `the title cell was ${lit ? 'never dark' : 'never lit'}`);
   assert.equal(lit.colour, RED);
   assert.ok(lit.lit > 0.1, `the glyph is drawn (${lit.lit})`);
-  assert.equal(dark.colour, BLACK);
 
   await page.keyboard.press('x');
   await h.waitForText(page, 'Select your difficulty level');
