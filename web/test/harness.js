@@ -99,7 +99,7 @@ function stopMonotonicClock(page) {
   });
 }
 
-async function openPage(browser, {time, viewport, stopClock} = {}) {
+async function openPage(browser, {time, viewport, stopClock, init} = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport || {width: 1280, height: 800});
   const errors = [];
@@ -109,6 +109,7 @@ async function openPage(browser, {time, viewport, stopClock} = {}) {
   });
   if (time !== undefined) await fixClock(page, time);
   if (stopClock) await stopMonotonicClock(page);
+  if (init) await page.evaluateOnNewDocument(init);
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
   await page.goto(url);

@@ -60,27 +60,28 @@ test('the title shows in light grey, then blinking red, each cut short by a key'
 });
 
 test('without a key, each title showing lasts two seconds', async (t) => {
-  const opened = await browser.open(t);
+  // The page's own clock at the first frame of each screen, noted from the page's start.
+  const watch = () => {
+    window.__shown = {};
+    document.addEventListener('DOMContentLoaded', () => {
+      const screen = document.getElementById('screen');
+      new MutationObserver(() => {
+        const shown = window.__shown;
+        const now = performance.now();
+        if (shown.title === undefined && screen.textContent.includes('by orlenk')) shown.title = now;
+        if (shown.red === undefined && screen.querySelector('.k')) shown.red = now;
+        if (shown.menu === undefined && screen.textContent.includes('Select your difficulty')) shown.menu = now;
+      }).observe(screen, {childList: true, subtree: true, characterData: true});
+    });
+  };
+  const opened = await browser.open(t, {init: watch});
   if (!opened) return;
   const {page} = opened;
-  await h.waitForText(page, 'by orlenk');
-  const times = await page.evaluate(() => new Promise((resolve) => {
-    // The page's own clock, at the first frame of each screen.
-    const start = performance.now();
-    const seen = {};
-    const screen = document.getElementById('screen');
-    new MutationObserver(() => {
-      if (!seen.red && screen.querySelector('.k')) seen.red = performance.now() - start;
-      if (!seen.menu && screen.textContent.includes('Select your difficulty')) {
-        seen.menu = performance.now() - start;
-        resolve(seen);
-      }
-    }).observe(screen, {childList: true, subtree: true, characterData: true});
-  }));
-  // Each pause is 2 s; the first began a little before `start`.
-  assert.ok(times.red > 1500 && times.red < 2600, `red title after ${times.red} ms`);
-  assert.ok(times.menu - times.red >= 1990 && times.menu - times.red < 3000,
-            `menu ${times.menu - times.red} ms after the red title`);
+  await page.waitForFunction(() => window.__shown.menu !== undefined, {timeout: 10000});
+  const {title, red, menu} = await page.evaluate(() => window.__shown);
+  // Each pause is 2 s, from just after its screen was shown.
+  for (const [what, ms] of [['grey title', red - title], ['red title', menu - red]])
+    assert.ok(ms >= 1990 && ms < 3000, `the ${what} stayed ${ms} ms`);
 });
 
 test('a key typed during the title reaches the menu', async (t) => {
