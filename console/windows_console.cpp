@@ -28,6 +28,7 @@ constexpr DWORD kGiveBackWait = 4000;
 
 // What the console event handler (on a thread of its own) shares with the game.
 std::atomic<bool> g_interrupted{false};
+std::atomic<bool> g_ctrl_c{false};
 HANDLE g_wake = nullptr;        // set by the handler: the wait ends
 HANDLE g_given_back = nullptr;  // set once the console is as it was found
 std::atomic<bool> g_session_open{false};
@@ -40,6 +41,11 @@ CONSOLE_CURSOR_INFO g_saved_cursor{};
 BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
+        // Only another program (or wine, which leaves the terminal's Ctrl+C a signal)
+        // sends it while input is unprocessed: it is the key all the same.
+        g_ctrl_c = true;
+        SetEvent(g_wake);
+        return TRUE;
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -288,6 +294,7 @@ std::unique_ptr<WindowsConsoleBackend> WindowsConsoleBackend::open(std::string& 
     ResetEvent(g_wake);
     ResetEvent(g_given_back);
     g_interrupted = false;
+    g_ctrl_c = false;
     s.found_attributes = info.wAttributes;
     s.cursor_visible = s.saved_cursor.bVisible != FALSE;
     s.blink_epoch = tick_now();
@@ -320,7 +327,11 @@ void WindowsConsoleBackend::read_keys(std::deque<std::string>& keys,
     Session& s = *session_;
     const std::size_t before = keys.size();
     for (;;) {
+        // Reset before the flags are read, so that an event after the look wakes the wait.
+        ResetEvent(g_wake);
         if (g_interrupted) Session::interrupted();
+        if (g_ctrl_c.exchange(false) && !s.view.too_small())
+            keys.push_back(key::plain(key::kCtrlC));
         // Not every console reports a change of size (wine's does not): look at each wait.
         if (s.read_geometry()) s.repaint_whole();
         s.read_input(keys);
