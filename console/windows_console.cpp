@@ -38,7 +38,9 @@ HANDLE g_output = nullptr;
 DWORD g_saved_input_mode = 0;
 CONSOLE_CURSOR_INFO g_saved_cursor{};
 
-BOOL WINAPI on_console_event(DWORD event) {
+}  // namespace
+
+BOOL WINAPI console_event_handler(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
         // Only another program (or wine, which leaves the terminal's Ctrl+C a signal)
@@ -61,6 +63,8 @@ BOOL WINAPI on_console_event(DWORD event) {
     // Handled: after Ctrl+Break the game ends itself, after the others Windows does.
     return TRUE;
 }
+
+namespace {
 
 Millis tick_now() { return Millis{static_cast<std::int64_t>(GetTickCount64())}; }
 
@@ -303,14 +307,14 @@ std::unique_ptr<WindowsConsoleBackend> WindowsConsoleBackend::open(std::string& 
     g_saved_input_mode = s.saved_input_mode;
     g_saved_cursor = s.saved_cursor;
     // The handler comes first, so that no way out finds the console taken and unguarded.
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+    SetConsoleCtrlHandler(console_event_handler, TRUE);
     s.take();
     return std::unique_ptr<WindowsConsoleBackend>(new WindowsConsoleBackend(std::move(session)));
 }
 
 WindowsConsoleBackend::~WindowsConsoleBackend() {
     session_->give_back();
-    SetConsoleCtrlHandler(on_console_event, FALSE);
+    SetConsoleCtrlHandler(console_event_handler, FALSE);
     session_.reset();
     g_session_open = false;
 }

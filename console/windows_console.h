@@ -29,6 +29,10 @@ private:
     std::unique_ptr<Session> session_;
 };
 
+// What Windows calls, on a thread of its own, for Ctrl+C, Ctrl+Break, a closed window,
+// a logoff or a shutdown.
+int __stdcall console_event_handler(unsigned long event);
+
 // ProgramExit::signal when Ctrl+Break, closing the window, logging off or shutting
 // down ended the game; the process should then end as Windows ends an interrupted one.
 inline constexpr int kConsoleInterrupted = 1;
