@@ -45,6 +45,11 @@ def setUpModule():
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
                        timeout=180)
         note(f"wine prefix made in {time.monotonic() - start:.1f} s")
+    # A server that stays between the runs: one leaving as the next run starts fails it.
+    wineserver = os.path.join(os.path.dirname(wine), "wineserver")
+    subprocess.run([wineserver if os.access(wineserver, os.X_OK) else "wineserver", "-p30"],
+                   env=dict(env, WINEPREFIX=prefix), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=30)
     # The harness starts one program with no arguments: this one.
     _wrapper_dir = tempfile.mkdtemp(prefix="qolt-e2e-exe.")
     wrapper = os.path.join(_wrapper_dir, "qolt")
@@ -114,6 +119,12 @@ class WindowsConsoleTest(QoltTestCase):
         q = self.launch(cols, rows)
         return q, started
 
+    def assert_console_given_back(self, q, before_exit):
+        # Wine's console draws on its own after the game has ended: wait for the last of it.
+        q.wait_exit()
+        q.settle(quiet=0.2)
+        self.assert_console_given_back(q, before_exit)
+
     def to_menu(self, q, started):
         q.wait_until(lambda: title_colour(q) == LIGHT_GREY, START_TIMEOUT, "the first title")
         note(f"wine: first title {time.monotonic() - started:.2f} s after the start")
@@ -182,7 +193,7 @@ class WindowsConsoleTest(QoltTestCase):
             q.settle()
             before_exit = q.display()
             q.send(b"x")
-            self.assert_given_back(q, before_exit)
+            self.assert_console_given_back(q, before_exit)
             return
         self.fail("every board was lost at its first opening")
 
@@ -192,14 +203,14 @@ class WindowsConsoleTest(QoltTestCase):
         Player(q, 10, 10).move_to(2, 3)
         before_exit = q.display()
         q.send(b"\x1b")
-        self.assert_given_back(q, before_exit)
+        self.assert_console_given_back(q, before_exit)
 
         q, started = self.start()
         self.to_menu(q, started)
         q.settle()
         before_exit = q.display()
         q.send(b"\x1b")
-        self.assert_given_back(q, before_exit)
+        self.assert_console_given_back(q, before_exit)
 
     def test_ctrl_c_in_number_entry_is_a_key_that_breaks(self):
         q, started = self.start()
@@ -221,7 +232,7 @@ class WindowsConsoleTest(QoltTestCase):
         q.settle()
         before_exit = q.display()
         q.send(b"x")
-        self.assert_given_back(q, before_exit)
+        self.assert_console_given_back(q, before_exit)
 
     def test_too_small_a_console_shows_the_notice_only(self):
         q, _ = self.start(cols=60, rows=20)
