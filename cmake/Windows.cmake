@@ -4,8 +4,11 @@
 # that qolt.exe and the tests need no DLL beside them.
 add_link_options(-static)
 
+add_library(qolt_windows STATIC ${QOLT_WINDOWS_SOURCES})
+target_link_libraries(qolt_windows PUBLIC qolt_core PRIVATE qolt_warnings)
+
 add_executable(qolt windows_main.cpp)
-target_link_libraries(qolt PRIVATE qolt_core qolt_warnings)
+target_link_libraries(qolt PRIVATE qolt_windows qolt_warnings)
 
 # PE hardening, where this linker knows it (the ELF flags mean nothing here).
 include(CheckLinkerFlag)
@@ -17,13 +20,10 @@ foreach(flag --dynamicbase --nxcompat --high-entropy-va)
   endif()
 endforeach()
 
-if(QOLT_TESTS)
-  # Debian ships GoogleTest's sources only for a cross build: built here, with the tests.
-  set(QOLT_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest)")
-  if(NOT EXISTS ${QOLT_GTEST_SOURCE}/CMakeLists.txt)
-    message(FATAL_ERROR "No GoogleTest sources at ${QOLT_GTEST_SOURCE}: install Debian's "
-                        "googletest or turn QOLT_TESTS off")
-  endif()
+# Debian ships GoogleTest for a cross build only as sources: built here, with the tests.
+set(QOLT_WINDOWS_GTEST OFF)
+set(QOLT_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest)")
+if(QOLT_TESTS AND EXISTS ${QOLT_GTEST_SOURCE}/CMakeLists.txt)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${QOLT_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -34,6 +34,12 @@ if(QOLT_TESTS)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
   endif()
+  set(QOLT_WINDOWS_GTEST ON)
+elseif(QOLT_TESTS STREQUAL "ON")
+  message(FATAL_ERROR "No GoogleTest sources at ${QOLT_GTEST_SOURCE}: install Debian's googletest")
+elseif(QOLT_TESTS)
+  message(WARNING "Unit tests not built: no GoogleTest sources at ${QOLT_GTEST_SOURCE} "
+                  "(Debian's googletest)")
 endif()
 
 install(TARGETS qolt RUNTIME DESTINATION .)

@@ -1,9 +1,9 @@
 # The console backend's own tests need a console: under wine that is a terminal,
 # which script(1) provides.
 find_program(QOLT_SCRIPT script)
-if(QOLT_SCRIPT)
+if(QOLT_SCRIPT AND QOLT_UNIT_TESTS)
   add_executable(qolt_console_tests console/windows_console_test.cpp)
-  target_link_libraries(qolt_console_tests PRIVATE qolt_core qolt_warnings GTest::gtest
+  target_link_libraries(qolt_console_tests PRIVATE qolt_windows qolt_warnings GTest::gtest
                                                    GTest::gtest_main)
   # The report goes to a file: on the terminal it would be drawn over by the tests.
   set(log ${PROJECT_BINARY_DIR}/windows_console_tests.log)
@@ -12,7 +12,7 @@ if(QOLT_SCRIPT)
                    "stty cols 80 rows 25; '${PROJECT_SOURCE_DIR}/cmake/wine-run' '$<TARGET_FILE:qolt_console_tests>' >'${log}' 2>&1; status=$?; cat '${log}' >&2; exit $status"
                    /dev/null)
   set_tests_properties(windows_console PROPERTIES TIMEOUT 120)
-else()
+elseif(QOLT_UNIT_TESTS)
   message(WARNING "Console backend tests not registered: script (bsdutils) not found")
 endif()
 

@@ -9,40 +9,48 @@ namespace qolt {
 void TerminalView::set_size(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
-    first_row_ = std::clamp(first_row_, 1, Screen::kRows - rows_shown() + 1);
+    rows_shown_ = std::clamp(rows, kMinRows, Screen::kRows);
+    first_row_ = std::min(first_row_, Screen::kRows - rows_shown_ + 1);
 }
 
 std::vector<std::string> TerminalView::notice() const {
-    std::string text = "qolt needs a terminal of at least " + std::to_string(kMinCols) + " x " +
-                       std::to_string(kMinRows) + " (now " + std::to_string(cols_) + " x " +
-                       std::to_string(rows_) + ")";
-    text.resize(std::min(text.size(), static_cast<std::size_t>(std::max(cols_, 0))));
-    return {text};
+    std::vector<std::string> lines{
+        "qolt needs a terminal of at least " + std::to_string(kMinCols) + " x " +
+            std::to_string(kMinRows) + " (now " + std::to_string(cols_) + " x " +
+            std::to_string(rows_) + ")",
+        "Make the window larger, or press Escape to leave.",
+    };
+    lines.resize(static_cast<std::size_t>(std::clamp(rows_, 0, 2)));
+    for (std::string& line : lines)
+        line.resize(std::min(line.size(), std::size_t(cols_ < 0 ? 0 : cols_)));
+    return lines;
 }
-
-int TerminalView::rows_shown() const { return std::clamp(rows_, kMinRows, Screen::kRows); }
 
 bool TerminalView::follow(const Screen& screen) {
-    const int before = first_row_;
-    const int shown = rows_shown();
-    const int row = screen.cursor_row();
-    if (row < first_row_) first_row_ = row;
-    if (row > first_row_ + shown - 1) first_row_ = row - shown + 1;
-    first_row_ = std::clamp(first_row_, 1, Screen::kRows - shown + 1);
-    return first_row_ != before;
+    int bottom = last_used_row(screen);
+    if (screen.cursor_visible()) bottom = std::max(bottom, screen.cursor_row());
+    const int first = std::max(1, bottom - rows_shown_ + 1);
+    if (first == first_row_) return false;
+    first_row_ = first;
+    return true;
 }
 
-int TerminalView::exit_row(const Screen& last) const {
+int TerminalView::exit_row(const Screen* last) const {
     if (too_small()) return static_cast<int>(notice().size()) + 1;
-    const int shown = rows_shown();
-    for (int device_row = shown; device_row >= 1; --device_row) {
-        const int row = first_row_ + device_row - 1;
+    if (last == nullptr) return 1;
+    const int bottom = std::min(last_used_row(*last), first_row_ + rows_shown_ - 1);
+    if (bottom < first_row_) return 1;
+    return bottom - first_row_ + 2;
+}
+
+int last_used_row(const Screen& screen) {
+    for (int row = Screen::kRows; row >= 1; --row) {
         for (int col = 1; col <= Screen::kCols; ++col) {
-            const Cell& cell = last.cell(row, col);
-            if (!shows_blank(cell) || cell.bg != 0) return device_row + 1;
+            const Cell& cell = screen.cell(row, col);
+            if (!shows_blank(cell) || cell.bg != 0) return row;
         }
     }
-    return 1;
+    return 0;
 }
 
 }  // namespace qolt

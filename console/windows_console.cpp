@@ -222,7 +222,7 @@ struct WindowsConsoleBackend::Session {
     void give_back() {
         if (!taken) return;
         taken = false;
-        const int row = have_last || view.too_small() ? view.exit_row(last) : 1;
+        const int row = view.exit_row(have_last ? &last : nullptr);
         if (row <= view.rows()) {
             place_cursor(row, 1);
         } else {
@@ -242,8 +242,10 @@ struct WindowsConsoleBackend::Session {
 
     [[noreturn]] static void interrupted() { throw ProgramExit{0, kConsoleInterrupted}; }
 
-    // Takes every input record that waits, without waiting.
+    // Takes every input record that waits, without waiting. While only the notice shows,
+    // keys are dropped but Escape, the way out that the notice offers.
     void read_input(std::deque<std::string>& keys) {
+        std::deque<std::string> arrived;
         bool resized = false;
         std::array<INPUT_RECORD, 64> records{};
         for (;;) {
@@ -256,15 +258,22 @@ struct WindowsConsoleBackend::Session {
             for (DWORD i = 0; i < got; ++i) {
                 const INPUT_RECORD& record = records[i];
                 if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
-                if (record.EventType != KEY_EVENT || view.too_small()) continue;
+                if (record.EventType != KEY_EVENT) continue;
                 const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
                 append_key_texts(
                     {k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
                      static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState},
-                    keys);
+                    arrived);
             }
         }
         if (resized && read_geometry()) repaint_whole();
+        if (view.too_small()) {
+            if (std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) !=
+                arrived.end())
+                throw ProgramExit{};
+            return;
+        }
+        keys.insert(keys.end(), arrived.begin(), arrived.end());
     }
 };
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "console/console.h"
 #include "console/cp437.h"
+#include "console/keys.h"
 
 namespace qolt {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/keys.h"
 
 namespace qolt {
 namespace {

@@ -123,7 +123,7 @@ class WindowsConsoleTest(QoltTestCase):
         # Wine's console draws on its own after the game has ended: wait for the last of it.
         q.wait_exit()
         q.settle(quiet=0.2)
-        self.assert_console_given_back(q, before_exit)
+        self.assert_given_back(q, before_exit)
 
     def to_menu(self, q, started):
         q.wait_until(lambda: title_colour(q) == LIGHT_GREY, START_TIMEOUT, "the first title")
@@ -234,8 +234,15 @@ class WindowsConsoleTest(QoltTestCase):
         q.send(b"x")
         self.assert_console_given_back(q, before_exit)
 
-    def test_too_small_a_console_shows_the_notice_only(self):
+    def test_too_small_a_console_shows_the_notice_and_escape_leaves(self):
         q, _ = self.start(cols=60, rows=20)
         q.wait_until(lambda: q.row_text(1).startswith("qolt needs a terminal of at least 80"),
                      START_TIMEOUT, "the notice")
-        self.assertEqual([text.strip() for text in q.display()[1:]], [""] * 19)
+        q.wait_until(lambda: q.row_text(2).startswith("Make the window larger"), 5, "its 2nd line")
+        # Keys other than Escape go nowhere: the title never shows.
+        q.send(b"1")
+        q.settle(quiet=0.3)
+        self.assertEqual([text.strip() for text in q.display()[2:]], [""] * 18)
+        before_exit = q.display()
+        q.send(b"\x1b")
+        self.assert_console_given_back(q, before_exit)

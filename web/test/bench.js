@@ -1,0 +1,161 @@
+// Figures for the web edition: download size, time to the first screen, a
+// key to its change on screen, and what runs while the game waits for a key.
+// Usage: node bench.js  (after cmake --build --preset web; QOLT_SITE names another build)
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const h = require('./harness');
+
+const LOADS = 20;
+const KEYS = 60;
+const IDLE_MS = 5000;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+function sizes() {
+  const rows = [];
+  let scripts = 0;
+  for (const name of ['qolt.wasm', 'qolt.js', 'page.js', 'page.css', 'index.html']) {
+    const data = fs.readFileSync(path.join(h.SITE, name));
+    const gzipped = zlib.gzipSync(data, {level: 9}).length;
+    if (name.endsWith('.js') || name.endsWith('.wasm')) scripts += gzipped;
+    rows.push(`${name.padEnd(11)} ${String(data.length).padStart(7)} B, ${String(gzipped).padStart(6)} B gzipped`);
+  }
+  rows.push(`wasm and scripts together: ${(scripts / 1024).toFixed(1)} KB gzipped`);
+  return rows;
+}
+
+// Watches the page from its first script on: the first frame with something
+// on screen, keys and the screen changes they bring, and every timer or
+// animation frame the page asks for.
+function instrument(page) {
+  return page.evaluateOnNewDocument(() => {
+    const bench = {firstScreen: null, keys: [], timers: 0, frames: 0};
+    window.__bench = bench;
+    const setTimeoutReal = window.setTimeout;
+    const setIntervalReal = window.setInterval;
+    const requestFrameReal = window.requestAnimationFrame;
+    window.setTimeout = function (...args) { bench.timers++; return setTimeoutReal.apply(this, args); };
+    window.setInterval = function (...args) { bench.timers++; return setIntervalReal.apply(this, args); };
+    window.requestAnimationFrame = function (...args) { bench.frames++; return requestFrameReal.apply(this, args); };
+    window.addEventListener('keydown', (event) => {
+      const key = {at: event.timeStamp, changed: null, framed: null};
+      bench.keys.push(key);
+      // Whether the change is in the page by the time the next frame is drawn.
+      requestFrameReal.call(window, () => { key.framed = key.changed !== null; });
+    }, true);
+    document.addEventListener('DOMContentLoaded', () => {
+      const screen = document.getElementById('screen');
+      new MutationObserver(() => {
+        const now = performance.now();
+        if (bench.firstScreen === null && screen.textContent.trim() !== '') bench.firstScreen = now;
+        const key = bench.keys[bench.keys.length - 1];
+        if (key && key.changed === null) key.changed = now;
+      }).observe(screen, {childList: true, subtree: true, characterData: true});
+    });
+  });
+}
+
+async function firstScreen(browser) {
+  const times = [];
+  for (let i = 0; i < LOADS; i++) {
+    const page = await browser.newPage();
+    await instrument(page);
+    const opened = await servePage(page);
+    await page.waitForFunction(() => window.__bench.firstScreen !== null, {timeout: 10000});
+    times.push(await page.evaluate(() => window.__bench.firstScreen));
+    await opened.close();
+  }
+  return [`first screen, from navigation (${LOADS} loads): median ${ms(median(times))}, ` +
+          `fastest ${ms(Math.min(...times))}, slowest ${ms(Math.max(...times))}`];
+}
+
+async function servePage(page) {
+  // The harness's server, without its page: this page is instrumented first.
+  const server = await h.serve();
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  return {close: async () => { await page.close(); server.close(); }};
+}
+
+async function keysAndIdle(browser) {
+  const page = await browser.newPage();
+  await instrument(page);
+  const opened = await servePage(page);
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Performance.enable');
+  const metrics = async () => {
+    const {metrics: list} = await cdp.send('Performance.getMetrics');
+    return Object.fromEntries(list.map(({name, value}) => [name, value]));
+  };
+  const rows = [];
+
+  // The title's pauses: one timer each, for its deadline.
+  await h.toMenu(page);
+  const menuTimers = await page.evaluate(() => window.__bench.timers);
+  rows.push(`timers set from the page's start to the menu, through both title pauses: ${menuTimers}`);
+
+  // Waiting for a key: a line being typed (its cursor mark blinks, by CSS), then the board.
+  const idle = async (where) => {
+    await page.evaluate(() => { window.__bench.timers = 0; window.__bench.frames = 0; });
+    const before = await metrics();
+    await new Promise((resolve) => setTimeout(resolve, IDLE_MS));
+    const after = await metrics();
+    const asked = await page.evaluate(() => ({timers: window.__bench.timers, frames: window.__bench.frames}));
+    const took = (name) => ms((after[name] - before[name]) * 1000);
+    rows.push(`waiting for a key ${where}, ${IDLE_MS / 1000} s: ${asked.timers} timers, ` +
+              `${asked.frames} animation frames asked for; ${took('ScriptDuration')} of script, ` +
+              `${took('RecalcStyleDuration')} of style, ${took('LayoutDuration')} of layout, ` +
+              `${took('TaskDuration')} of tasks in all`);
+  };
+  await page.keyboard.press('4');
+  await h.waitForText(page, 'height = ');
+  await idle('while a number is typed');
+  for (const number of ['20', '20', '50']) {
+    for (const c of number) await page.keyboard.press(c);
+    await page.keyboard.press('Enter');
+  }
+  await h.waitForScreen(page, `(rows) => rows[19].startsWith('     ${'#'.repeat(20)}')`);
+  await idle('in play');
+
+  // Keys: moves back and forth along the top row, each to its change on screen.
+  await page.evaluate(() => { window.__bench.keys = []; });
+  for (let i = 0; i < KEYS; i++) {
+    await page.keyboard.press(Math.floor(i / 19) % 2 === 0 ? 'd' : 'a');
+    await page.waitForFunction(() => {
+      const key = window.__bench.keys[window.__bench.keys.length - 1];
+      return key.changed !== null && key.framed !== null;
+    }, {timeout: 5000});
+  }
+  const keys = await page.evaluate(() => window.__bench.keys);
+  const latency = keys.map((key) => key.changed - key.at);
+  const inFrame = keys.filter((key) => key.framed).length;
+  rows.push(`a key to its change on screen (${KEYS} moves): median ${ms(median(latency))}, ` +
+            `slowest ${ms(Math.max(...latency))}; before the next frame: ${inFrame} of ${KEYS}`);
+  await cdp.detach();
+  await opened.close();
+  return rows;
+}
+
+(async () => {
+  const launched = await h.launch();
+  const lines = [...sizes()];
+  if (!launched.browser) {
+    lines.push(`browser figures skipped: ${launched.reason}`);
+  } else {
+    try {
+      lines.push(...await firstScreen(launched.browser));
+      lines.push(...await keysAndIdle(launched.browser));
+    } finally {
+      await launched.close();
+    }
+  }
+  console.log(lines.join('\n'));
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
