@@ -74,7 +74,8 @@ HANDLE console_handle(DWORD standard, const wchar_t* name, bool& owned) {
     owned = false;
     HANDLE handle = GetStdHandle(standard);
     DWORD mode = 0;
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+        GetConsoleMode(handle, &mode) != FALSE)
         return handle;
     handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, 0, nullptr);
@@ -121,7 +122,7 @@ struct WindowsConsoleBackend::Session {
     // Reads the window's place and size; true when either changed.
     bool read_geometry() {
         CONSOLE_SCREEN_BUFFER_INFO info{};
-        if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+        if (GetConsoleScreenBufferInfo(out, &info) == FALSE) return false;
         const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
         const int cols = info.srWindow.Right - info.srWindow.Left + 1;
         const COORD at{info.srWindow.Left, info.srWindow.Top};
@@ -149,7 +150,8 @@ struct WindowsConsoleBackend::Session {
                 const ConsoleCell& cell =
                     cells[static_cast<std::size_t>(row * Screen::kCols + col)];
                 CHAR_INFO info{};
-                info.Char.UnicodeChar = static_cast<WCHAR>(cell.ch);
+                // The console's records are unions; Unicode is the member written.
+                info.Char.UnicodeChar = static_cast<WCHAR>(cell.ch);  // NOLINT(*-union-access)
                 info.Attributes = cell.attributes;
                 cells_out.push_back(info);
             }
@@ -250,19 +252,22 @@ struct WindowsConsoleBackend::Session {
         std::array<INPUT_RECORD, 64> records{};
         for (;;) {
             DWORD waiting = 0;
-            if (!GetNumberOfConsoleInputEvents(in, &waiting)) interrupted();
+            if (GetNumberOfConsoleInputEvents(in, &waiting) == FALSE) interrupted();
             if (waiting == 0) break;
             DWORD got = 0;
-            if (!ReadConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &got))
+            if (ReadConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &got) ==
+                FALSE)
                 interrupted();
             for (DWORD i = 0; i < got; ++i) {
                 const INPUT_RECORD& record = records[i];
                 if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
                 if (record.EventType != KEY_EVENT) continue;
-                const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+                // Which member of these unions holds the event is what EventType says.
+                const KEY_EVENT_RECORD& k = record.Event.KeyEvent;  // NOLINT(*-union-access)
                 append_key_texts(
                     {k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
-                     static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState},
+                     static_cast<char16_t>(k.uChar.UnicodeChar),  // NOLINT(*-union-access)
+                     k.dwControlKeyState},
                     arrived);
             }
         }
@@ -290,9 +295,10 @@ std::unique_ptr<WindowsConsoleBackend> WindowsConsoleBackend::open(std::string& 
     s.in = console_handle(STD_INPUT_HANDLE, L"CONIN$", s.owns_in);
     s.out = console_handle(STD_OUTPUT_HANDLE, L"CONOUT$", s.owns_out);
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (s.in == nullptr || s.out == nullptr || !GetConsoleMode(s.in, &s.saved_input_mode) ||
-        !GetConsoleMode(s.out, &s.saved_output_mode) || !GetConsoleScreenBufferInfo(s.out, &info) ||
-        !GetConsoleCursorInfo(s.out, &s.saved_cursor)) {
+    if (s.in == nullptr || s.out == nullptr || GetConsoleMode(s.in, &s.saved_input_mode) == FALSE ||
+        GetConsoleMode(s.out, &s.saved_output_mode) == FALSE ||
+        GetConsoleScreenBufferInfo(s.out, &info) == FALSE ||
+        GetConsoleCursorInfo(s.out, &s.saved_cursor) == FALSE) {
         error = "no console to play on (run it in a console window)";
         g_session_open = false;
         return nullptr;

@@ -1,5 +1,7 @@
 #include "console/windows_keys.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "console/cp437.h"
@@ -13,8 +15,9 @@ constexpr unsigned char kAlt1 = 120;
 constexpr unsigned char kAlt0 = 129;
 // Make codes of the letter keys A to Z where a US layout has them, for an event
 // that comes without a scan code.
-constexpr unsigned char kQwertyScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::array<unsigned char, 26> kQwertyScanCodes{30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                         36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                         31, 20, 22, 47, 17, 45, 21, 44};
 
 // The PC scan code of a key without a character, by its virtual key: the scan code
 // itself differs between the grey keys and the keypad's, and synthesised input
@@ -48,7 +51,7 @@ std::optional<unsigned char> alt_code(const ConsoleKeyEvent& event) {
     if (vk < 'A' || vk > 'Z') return std::nullopt;
     if (event.scan_code > 0 && event.scan_code < 0x80)
         return static_cast<unsigned char>(event.scan_code);
-    return kQwertyScanCodes[vk - 'A'];
+    return kQwertyScanCodes[static_cast<std::size_t>(vk - 'A')];
 }
 
 // A character as the game's keyboard gives it; nothing for one the code page lacks.
