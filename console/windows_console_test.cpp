@@ -200,6 +200,32 @@ TEST_F(WindowsConsole, BlinkingCellsTurnByATimerOnlyWhileOneShows) {
     EXPECT_EQ(attributes_seen(*this, Millis{1100}, Millis{100}), (std::set<WORD>{0x04}));
 }
 
+// Not every console reports a new size (wine's does not): it is read at each wait.
+TEST_F(WindowsConsole, ASmallerWindowShowsTheNoticeAtTheNextWaitAndEscapeLeaves) {
+    SMALL_RECT small{info.srWindow.Left, info.srWindow.Top,
+                     static_cast<SHORT>(info.srWindow.Left + 59),
+                     static_cast<SHORT>(info.srWindow.Top + 19)};
+    if (SetConsoleWindowInfo(out, TRUE, &small) == FALSE)
+        GTEST_SKIP() << "this console's window cannot be made smaller";
+    std::deque<std::string> keys;
+    type({key_event(true, 'W', 17, L'w')});
+    backend->read_keys(keys, backend->now());
+    EXPECT_TRUE(keys.empty()) << "a key reached the game behind the notice";
+    std::wstring row;
+    for (int col = 1; col <= 55; ++col) row += shown(1, col).Char.UnicodeChar;
+    EXPECT_EQ(row, L"qolt needs a terminal of at least 80 x 23 (now 60 x 20)");
+
+    type({key_event(true, VK_ESCAPE, 1, 0)});
+    bool left = false;
+    try {
+        backend->read_keys(keys, backend->now() + Millis{2000});
+    } catch (const ProgramExit& end) {
+        left = end.status == 0 && end.signal == 0;
+    }
+    EXPECT_TRUE(left);
+    SetConsoleWindowInfo(out, TRUE, &info.srWindow);
+}
+
 // Windows calls the handler on a thread of its own, and for a closed window or a
 // logoff ends the process once it returns; wine sends none of these events.
 TEST_F(WindowsConsole, CtrlBreakClosingAndLogoffEndTheWaitAndGiveTheConsoleBack) {
