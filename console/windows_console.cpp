@@ -184,8 +184,9 @@ struct WindowsConsoleBackend::Session {
         if (!have_last || view.too_small()) return;
         if (view.follow(last)) image.reset(view.rows_shown(), view.first_row());
         for (const CellRect& rect : image.update(last, blink_hidden())) write_rect(rect);
-        const int col = std::min(last.cursor_col(), view.cols());
-        place_cursor(last.cursor_row() - view.first_row() + 1, col);
+        // A hidden cursor may sit on a row that does not show; it stays in the window.
+        const int row = std::clamp(last.cursor_row() - view.first_row() + 1, 1, view.rows_shown());
+        place_cursor(row, std::min(last.cursor_col(), view.cols()));
         show_cursor(last.cursor_visible());
     }
 

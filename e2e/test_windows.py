@@ -212,6 +212,15 @@ class WindowsConsoleTest(QoltTestCase):
         q.send(b"\x1b")
         self.assert_console_given_back(q, before_exit)
 
+    def test_a_console_of_24_rows_shows_the_board_from_its_top_row(self):
+        q, started = self.start(rows=24)
+        self.to_board(q, started, key=b"2", size=15)
+        Player(q, 15, 15).move_to(4, 15)
+        self.assertEqual(q.red_board_cells(15, 15), [(4, 15)])
+        before_exit = q.display()
+        q.send(b"\x1b")
+        self.assert_console_given_back(q, before_exit)
+
     def test_ctrl_c_in_number_entry_is_a_key_that_breaks(self):
         q, started = self.start()
         self.to_menu(q, started)
