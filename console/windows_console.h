@@ -1,0 +1,41 @@
+// The Windows console: its input and screen buffer taken once and given back on
+// every way out, and the screen model shown in its character cells.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+
+namespace qolt {
+
+class WindowsConsoleBackend : public Backend {
+public:
+    // The console this process is attached to, or null with `error` set when there
+    // is none. One backend at a time.
+    static std::unique_ptr<WindowsConsoleBackend> open(std::string& error);
+    ~WindowsConsoleBackend() override;
+    WindowsConsoleBackend(const WindowsConsoleBackend&) = delete;
+    WindowsConsoleBackend& operator=(const WindowsConsoleBackend&) = delete;
+
+    void present(const Screen& screen) override;
+    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
+    Millis now() override;
+    std::int32_t seconds_since_midnight() override;
+
+private:
+    struct Session;
+    explicit WindowsConsoleBackend(std::unique_ptr<Session> session);
+    std::unique_ptr<Session> session_;
+};
+
+// What Windows calls, on a thread of its own, for Ctrl+C, Ctrl+Break, a closed window,
+// a logoff or a shutdown.
+int __stdcall console_event_handler(unsigned long event);
+
+// ProgramExit::signal when Ctrl+Break, closing the window, logging off or shutting
+// down ended the game; the process should then end as Windows ends an interrupted one.
+inline constexpr int kConsoleInterrupted = 1;
+[[noreturn]] void end_interrupted();
+
+}  // namespace qolt

@@ -1,0 +1,64 @@
+// Windows console key events to key texts. Pure, so that it builds and is tested
+// on every platform; the backend copies each KEY_EVENT_RECORD into a ConsoleKeyEvent.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace qolt {
+
+// The fields of a KEY_EVENT_RECORD, with the values that Windows gives them.
+struct ConsoleKeyEvent {
+    bool key_down = true;
+    std::uint16_t repeat_count = 1;
+    std::uint16_t virtual_key = 0;
+    std::uint16_t scan_code = 0;
+    char16_t character = 0;  // UTF-16; 0 for a key without a character
+    std::uint32_t control_state = 0;
+};
+
+// dwControlKeyState bits and virtual-key codes, as <windows.h> defines them.
+namespace win {
+inline constexpr std::uint32_t kRightAlt = 0x0001;
+inline constexpr std::uint32_t kLeftAlt = 0x0002;
+inline constexpr std::uint32_t kRightCtrl = 0x0004;
+inline constexpr std::uint32_t kLeftCtrl = 0x0008;
+inline constexpr std::uint32_t kShift = 0x0010;
+inline constexpr std::uint32_t kNumLock = 0x0020;
+inline constexpr std::uint32_t kEnhancedKey = 0x0100;
+
+inline constexpr std::uint16_t kVkBack = 0x08;
+inline constexpr std::uint16_t kVkReturn = 0x0D;
+inline constexpr std::uint16_t kVkShift = 0x10;
+inline constexpr std::uint16_t kVkControl = 0x11;
+inline constexpr std::uint16_t kVkMenu = 0x12;  // Alt
+inline constexpr std::uint16_t kVkCapital = 0x14;
+inline constexpr std::uint16_t kVkEscape = 0x1B;
+inline constexpr std::uint16_t kVkSpace = 0x20;
+inline constexpr std::uint16_t kVkPrior = 0x21;
+inline constexpr std::uint16_t kVkNext = 0x22;
+inline constexpr std::uint16_t kVkEnd = 0x23;
+inline constexpr std::uint16_t kVkHome = 0x24;
+inline constexpr std::uint16_t kVkLeft = 0x25;
+inline constexpr std::uint16_t kVkUp = 0x26;
+inline constexpr std::uint16_t kVkRight = 0x27;
+inline constexpr std::uint16_t kVkDown = 0x28;
+inline constexpr std::uint16_t kVkInsert = 0x2D;
+inline constexpr std::uint16_t kVkDelete = 0x2E;
+inline constexpr std::uint16_t kVkLwin = 0x5B;
+inline constexpr std::uint16_t kVkNumpad0 = 0x60;
+inline constexpr std::uint16_t kVkF1 = 0x70;
+inline constexpr std::uint16_t kVkF10 = 0x79;
+inline constexpr std::uint16_t kVkF11 = 0x7A;
+inline constexpr std::uint16_t kVkF12 = 0x7B;
+}  // namespace win
+
+// Appends the key texts that `event` gives, as the game's keyboard has them: a
+// character as itself (code page 437), a key without one as 0 and its PC scan code
+// (F11 and F12 as 133 and 134), Alt with a letter or a digit as the PC's Alt code.
+// Releases, modifier keys alone and keys that a PC keyboard has no code for give
+// nothing; a held key gives its text once per repeat.
+void append_key_texts(const ConsoleKeyEvent& event, std::deque<std::string>& keys);
+
+}  // namespace qolt
