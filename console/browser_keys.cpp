@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "console/keys.h"
 #include "console/cp437.h"
+#include "console/keys.h"
 
 namespace qolt {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/game_test_support.h"
+#include "testing/game_test_support.h"
 
 namespace qolt {
 namespace {
