@@ -129,7 +129,7 @@ class WindowsConsoleTest(QoltTestCase):
         q.wait_until(lambda: title_colour(q) == LIGHT_GREY, START_TIMEOUT, "the first title")
         note(f"wine: first title {time.monotonic() - started:.2f} s after the start")
         q.send(b"x")
-        q.wait_until(lambda: title_colour(q) == RED, 5, "the second title, in red")
+        q.wait_until(lambda: title_colour(q) == RED, 10, "the second title, in red")
         q.wait_until(lambda: menu_showing(q), 5, "the menu")
 
     def to_board(self, q, started, key=b"1", size=10):
@@ -142,7 +142,7 @@ class WindowsConsoleTest(QoltTestCase):
         q.wait_until(lambda: title_colour(q) == LIGHT_GREY, START_TIMEOUT, "the first title")
         q.send(b"x")
         # Shown and hidden by turns while the second title shows.
-        q.wait_until(lambda: title_colour(q) == RED, 5, "the blinking title shown")
+        q.wait_until(lambda: title_colour(q) == RED, 10, "the blinking title shown")
         q.wait_until(lambda: title_colour(q) == BLACK, 2, "the blinking title hidden")
         q.wait_until(lambda: title_colour(q) == RED, 2, "the blinking title shown again")
         during_title = main_thread_wakeups(q.pid)

@@ -25,8 +25,8 @@ using Keys = std::deque<std::string>;
 // Longer than any wait of the decoder.
 constexpr Millis kSilence{3'600'000};
 
-// Every scan code the decoder may give: the keys of console.h and the PC codes
-// of Alt with a letter (three rows of the keyboard) or a digit.
+// Every scan code the decoder may give: the keys of keys.h and the PC codes of
+// Alt with a key of the four rows of letters, digits and punctuation.
 constexpr std::array<bool, 256> known_scan_codes() {
     std::array<bool, 256> known{};
     const auto mark = [&](std::size_t first, std::size_t last) {
@@ -39,10 +39,10 @@ constexpr std::array<bool, 256> known_scan_codes() {
           qolt::key::kDelete, qolt::key::kF11, qolt::key::kF12}) {
         mark(code, code);
     }
-    mark(16, 25);    // Alt Q to Alt P
-    mark(30, 38);    // Alt A to Alt L
-    mark(44, 50);    // Alt Z to Alt M
-    mark(120, 129);  // Alt 1 to Alt 0
+    mark(16, 27);    // Alt Q to Alt ]
+    mark(30, 41);    // Alt A to Alt `
+    mark(43, 53);    // Alt \ to Alt /
+    mark(120, 131);  // Alt 1 to Alt =
     return known;
 }
 constexpr std::array<bool, 256> kKnownScanCodes = known_scan_codes();
