@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi_interpreter_for_tests.h"
+#include "testing/ansi_interpreter.h"
 #include "screens/title.h"
 
 namespace qolt {

@@ -19,6 +19,7 @@
 
 #include "console/encoder.h"
 #include "console/key_decoder.h"
+#include "console/terminfo.h"
 
 namespace qolt {
 namespace {
@@ -56,7 +57,6 @@ std::array<struct sigaction, NSIG> g_previous_actions{};
 // Modes the game sets and gives back.
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
-constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 void wake_the_wait() {
@@ -288,7 +288,7 @@ struct TerminalBackend::Session {
         }
         too_small = cols < kMinCols || rows < kMinRows;
         const int rows_shown = rows >= Screen::kRows ? Screen::kRows : Screen::kRows - 1;
-        encoder.set_geometry(rows_shown, cols > kMinCols);
+        encoder.set_geometry(rows_shown, cols > kMinCols, rows > rows_shown);
         prepare_crash_bytes(rows_shown, rows);
     }
 
@@ -307,7 +307,7 @@ struct TerminalBackend::Session {
         std::string out;
         out += kHideCursor;
         out += kAutowrapOff;
-        out += kClear;
+        encoder.clear(out);
         if (too_small) {
             out += notice();
         } else if (have_last) {
@@ -477,6 +477,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
     session->wake_write = pipe_fds[1];
     session->raw = raw_mode(session->saved);
     session->encoder.set_utf8(locale_is_utf8());
+    session->encoder.set_capabilities(terminal_capabilities(environment_from_process()));
 
     g_exit_signal = 0;
     g_stop_requested = 0;

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/ansi_interpreter_for_tests.h"
 #include "console/key_decoder.h"
+#include "testing/ansi_interpreter.h"
 
 namespace qolt {
 namespace {
@@ -103,7 +103,7 @@ struct Pty : ::testing::Test {
     int term_cols = 80;
     struct termios found {};
     std::unique_ptr<TerminalBackend> backend;
-    AnsiInterpreter term{25, 80, false};
+    AnsiInterpreter term{25, 80, false, all_capabilities()};
 };
 
 TEST_F(Pty, RawModeWhileOpenAndTheSettingsGivenBackExactly) {
@@ -266,7 +266,7 @@ TEST(PtyEnd, TheLastScreenStaysWithTheCursorBelowItAndTheModesRestored) {
         int master = -1;
         int slave = -1;
         ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
-        AnsiInterpreter term(c.term_rows, 80, false);
+        AnsiInterpreter term(c.term_rows, 80, false, all_capabilities());
         Screen screen;
         if (c.last_text_row != 0) {
             screen.move_cursor(c.last_text_row, 30);
@@ -323,7 +323,7 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     screen.move_cursor(3, 2);
     screen.write("and on");
     backend->present(screen);
-    AnsiInterpreter t(24, 80, false);
+    AnsiInterpreter t(24, 80, false, all_capabilities());
     t.feed(read_output(master));
     EXPECT_EQ(t.errors(), std::vector<std::string>{});
     EXPECT_EQ(difference(t, screen, 24, true), "");
@@ -340,7 +340,7 @@ TEST_F(Pty, AResizeRepaintsTheWholeScreen) {
     resize(30, 100);
     std::deque<std::string> keys;
     backend->read_keys(keys, backend->now());
-    AnsiInterpreter t(30, 100, false);
+    AnsiInterpreter t(30, 100, false, all_capabilities());
     t.scribble(U'Z');
     t.feed(read_output(master));
     EXPECT_EQ(t.errors(), std::vector<std::string>{});
@@ -448,7 +448,7 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     ::kill(pid, SIGCONT);
     EXPECT_TRUE(eventually(
         [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
-    AnsiInterpreter again(25, 80, false);
+    AnsiInterpreter again(25, 80, false, all_capabilities());
     again.scribble(U'Z');
     again.feed(read_output(master));
     EXPECT_EQ(again.errors(), std::vector<std::string>{});
