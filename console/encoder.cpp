@@ -479,13 +479,21 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
         visibility_ = Visibility::kHidden;
     }
 
+    // Runs of one look each, so that the order search may write a run of one colour
+    // before the one to its left.
+    auto same_pen = [&](const Cell& a, const Cell& b) {
+        if (shows_blank(a) || shows_blank(b))
+            return shows_blank(a) == shows_blank(b) && a.bg == b.bg;
+        return pen_for(a, Pen{}) == pen_for(b, Pen{});
+    };
     auto find_runs = [&](auto differs, std::vector<Run>& runs) {
         int count = 0;
         for (int row = 1; row <= rows_shown_; ++row) {
             for (int col = 1; col <= Screen::kCols; ++col) {
                 if (!differs(row, col)) continue;
                 ++count;
-                if (!runs.empty() && runs.back().row == row && runs.back().last == col - 1) {
+                if (!runs.empty() && runs.back().row == row && runs.back().last == col - 1 &&
+                    same_pen(target.cell(row, col - 1), target.cell(row, col))) {
                     runs.back().last = col;
                 } else {
                     runs.push_back(Run{row, col, col});
