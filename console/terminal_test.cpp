@@ -13,13 +13,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/key_decoder.h"
 #include "testing/ansi_interpreter.h"
+#include "testing/terminfo_entry.h"
 
 namespace qolt {
 namespace {
@@ -122,6 +125,41 @@ TEST_F(Pty, RawModeWhileOpenAndTheSettingsGivenBackExactly) {
     struct termios after {};
     ASSERT_EQ(::tcgetattr(slave, &after), 0);
     EXPECT_TRUE(same_termios(after, found));
+}
+
+// The terminal named by TERM says what the encoder may send: here an entry that
+// repeats but does not erase in the colours in effect.
+TEST_F(Pty, TheEncodingFollowsTheTerminfoEntryOfTerm) {
+    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    testing::EntrySource source;
+    source.strings = {{121, "%p1%c\x1b[%p2%{1}%-%db"}};
+    testing::write_entry(dir, "qolt-repeats", testing::compiled_entry(source));
+    const char* old_term = std::getenv("TERM");
+    const std::string saved_term = old_term != nullptr ? old_term : "";
+    ::setenv("TERMINFO", dir, 1);
+    ::setenv("TERM", "qolt-repeats", 1);
+    open_backend();
+    ::unsetenv("TERMINFO");
+    if (old_term != nullptr) {
+        ::setenv("TERM", saved_term.c_str(), 1);
+    } else {
+        ::unsetenv("TERM");
+    }
+    std::filesystem::remove_all(dir);
+
+    TerminalCaps repeat_only;
+    repeat_only.repeat = true;
+    AnsiInterpreter terminal(25, 80, false, repeat_only);
+    Screen screen;
+    screen.move_cursor(5, 1);
+    screen.write(std::string(60, '#'));
+    backend->present(screen);
+    const std::string bytes = read_output(master);
+    terminal.feed(bytes);
+    EXPECT_EQ(terminal.errors(), std::vector<std::string>{});
+    EXPECT_EQ(difference(terminal, screen, 25, true), "");
+    EXPECT_NE(bytes.find("#\x1b[59b"), std::string::npos);
 }
 
 TEST_F(Pty, PresentShowsTheModelAndNothingWhenNothingChanged) {
