@@ -13,7 +13,7 @@ constexpr std::uint8_t kFullBlock = 219;
 // Every order of this many runs or fewer is tried; up to kGreedyRuns the cheapest next
 // run is taken each time; beyond that the rows go top to bottom.
 constexpr std::size_t kExhaustiveRuns = 5;
-constexpr std::size_t kGreedyRuns = 48;
+constexpr std::size_t kGreedyRuns = 16;
 // Below this many changed cells erasing the whole screen first cannot pay.
 constexpr int kEraseAllFrom = 40;
 
