@@ -167,5 +167,13 @@ int main(int argc, char** argv) {
                         played.steps[i].sent, played.steps[i].floor);
         std::printf("\n");
     }
+
+    std::printf("\nThe largest cross (23 x 69 board without mines, opened in its middle)\n");
+    const std::string to_middle = std::string(34, 'd') + std::string(11, 's');
+    for (const Repertoire& r : repertoires()) {
+        const Played played = play(r.caps, seconds, "xx423\r69\r0\r" + to_middle + " \x1b");
+        const Step& open = played.steps[played.steps.size() - 2];
+        std::printf("%-44s %zu (floor %zu)\n", r.name, open.sent, open.floor);
+    }
     return status;
 }

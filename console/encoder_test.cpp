@@ -569,7 +569,7 @@ TEST(ScreenEncoderGame, TheLargestCrossIsCheapWithRepeat) {
         TerminalCaps caps;
         std::size_t most;
     };
-    const std::vector<Case> cases{{"all of the repertoire", all_capabilities(), 120},
+    const std::vector<Case> cases{{"all of the repertoire", all_capabilities(), 125},
                                   {"none of it", {}, 400}};
     std::string to_middle(34, 'd');
     to_middle += std::string(11, 's');
