@@ -11,7 +11,7 @@ namespace {
 constexpr int kLegacyMagic = 0432;
 constexpr int kExtendedNumberMagic = 01036;
 // Larger than any entry the terminfo compiler writes.
-constexpr std::size_t kMaxEntrySize = 65536;
+constexpr std::size_t kMaxEntrySize = 32768;
 
 // Positions in the entry's tables, fixed by the terminfo format.
 constexpr std::size_t kBackColorErase = 28;
@@ -50,9 +50,14 @@ std::optional<std::string> read_file(const std::string& path) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                &std::fclose);
     if (!file) return std::nullopt;
-    std::string bytes(kMaxEntrySize, '\0');
-    const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    bytes.resize(n);
+    // A piece at a time: an entry is a few kilobytes, and the game's memory is small.
+    std::string bytes;
+    std::array<char, 4096> piece{};
+    while (bytes.size() < kMaxEntrySize) {
+        const std::size_t n = std::fread(piece.data(), 1, piece.size(), file.get());
+        bytes.append(piece.data(), n);
+        if (n < piece.size()) break;
+    }
     return bytes;
 }
 
