@@ -181,7 +181,7 @@ bool ScreenEncoder::looks_same(const Cell& was, const Cell& wanted) const {
     return ascii_shown(was.ch) == ascii_shown(wanted.ch);
 }
 
-void ScreenEncoder::append_sgr(const State& state, const Pen& to, std::string& out) const {
+void ScreenEncoder::append_sgr(const State& state, const Pen& to, std::string& out) {
     std::string codes;
     auto add = [](std::string& list, int code) {
         if (!list.empty()) list.push_back(';');
@@ -301,6 +301,82 @@ void ScreenEncoder::after_glyph(State& state, int col) const {
     state.col = col < Screen::kCols || wider_than_area_ ? col + 1 : col;
 }
 
+bool ScreenEncoder::blank_to_row_end(int row, int col, std::uint8_t bg, const Screen& target) {
+    for (int c = col; c <= Screen::kCols; ++c) {
+        const Cell& rest = target.cell(row, c);
+        if (!shows_blank(rest) || rest.bg != bg) return false;
+    }
+    return true;
+}
+
+bool ScreenEncoder::write_blanks(State& state, int row, int col, int end, int run_last,
+                                 const Screen& target, std::string& out) const {
+    const Cell& cell = target.cell(row, col);
+    const int count = end - col + 1;
+    State chosen = state;
+    std::string best;
+    move_with_pen(chosen, row, col, pen_for(cell, chosen.pen), target, best);
+    const std::string repeat = csi_count(count - 1, 'b');
+    if (caps_.repeat && count > 1 && repeat.size() < static_cast<std::size_t>(count - 1)) {
+        best += ' ' + repeat;
+    } else {
+        best.append(static_cast<std::size_t>(count), ' ');
+    }
+    after_glyph(chosen, end);
+
+    bool to_row_end = false;
+    if (caps_.back_colour_erase) {
+        const Pen erase_pen{state.pen_known ? state.pen.fg : std::uint8_t{7}, cell.bg, false,
+                            false};
+        State erased = state;
+        std::string bytes;
+        move_with_pen(erased, row, col, erase_pen, target, bytes);
+        bool better = false;
+        if (caps_.erase_line && !wider_than_area_ && blank_to_row_end(row, col, cell.bg, target)) {
+            // Erasing to the row's end also does the runs further right.
+            bytes += "\x1b[K";
+            better = bytes.size() <= best.size();
+            to_row_end = better;
+        } else if (caps_.erase_chars) {
+            bytes += csi_count(count, 'X');
+            if (end < run_last) {
+                bytes += horizontal(row, col, end + 1, erased.pen, true, target);
+                erased.col = end + 1;
+            }
+            better = bytes.size() < best.size();
+        }
+        if (better) {
+            best = std::move(bytes);
+            chosen = erased;
+        }
+    }
+    out += best;
+    state = chosen;
+    return to_row_end;
+}
+
+int ScreenEncoder::write_glyphs(State& state, int row, int col, int run_last, const Screen& target,
+                                std::string& out) const {
+    const Cell& cell = target.cell(row, col);
+    move_with_pen(state, row, col, pen_for(cell, state.pen), target, out);
+    append_glyph(cell, out);
+    int end = col;
+    while (caps_.repeat && end < run_last && target.cell(row, end + 1).ch == cell.ch &&
+           looks_same(cell, target.cell(row, end + 1)))
+        ++end;
+    const int more = end - col;
+    if (more > 0) {
+        const std::string repeat = csi_count(more, 'b');
+        if (repeat.size() < static_cast<std::size_t>(more) * glyph_size(cell)) {
+            out += repeat;
+        } else {
+            for (int i = 0; i < more; ++i) append_glyph(cell, out);
+        }
+    }
+    after_glyph(state, end);
+    return end;
+}
+
 void ScreenEncoder::write_run(State& state, const Run& run, const Screen& target,
                               std::vector<Run>& runs, std::vector<bool>& done,
                               std::string& out) const {
@@ -308,90 +384,19 @@ void ScreenEncoder::write_run(State& state, const Run& run, const Screen& target
     int col = run.first;
     while (col <= run.last) {
         const Cell& cell = target.cell(row, col);
-        if (shows_blank(cell)) {
-            int end = col;
-            while (end < run.last && shows_blank(target.cell(row, end + 1)) &&
-                   target.cell(row, end + 1).bg == cell.bg)
-                ++end;
-            const int count = end - col + 1;
-
-            State spaces = state;
-            std::string best;
-            move_with_pen(spaces, row, col, pen_for(cell, spaces.pen), target, best);
-            const std::string repeat = csi_count(count - 1, 'b');
-            if (caps_.repeat && count > 1 && repeat.size() < static_cast<std::size_t>(count - 1)) {
-                best += ' ' + repeat;
-            } else {
-                best.append(static_cast<std::size_t>(count), ' ');
-            }
-            after_glyph(spaces, end);
-            State chosen = spaces;
-            bool to_row_end = false;
-
-            if (caps_.back_colour_erase) {
-                const Pen erase_pen{state.pen_known ? state.pen.fg : std::uint8_t{7}, cell.bg,
-                                    false, false};
-                bool blank_to_end = caps_.erase_line && !wider_than_area_;
-                for (int c = col; c <= Screen::kCols && blank_to_end; ++c) {
-                    const Cell& rest = target.cell(row, c);
-                    blank_to_end = shows_blank(rest) && rest.bg == cell.bg;
-                }
-                if (blank_to_end) {
-                    State erased = state;
-                    std::string bytes;
-                    move_with_pen(erased, row, col, erase_pen, target, bytes);
-                    bytes += "\x1b[K";
-                    // Erasing to the row's end also does the runs further right.
-                    if (bytes.size() <= best.size()) {
-                        best = std::move(bytes);
-                        chosen = erased;
-                        to_row_end = true;
-                    }
-                }
-                if (!to_row_end && caps_.erase_chars) {
-                    State erased = state;
-                    std::string bytes;
-                    move_with_pen(erased, row, col, erase_pen, target, bytes);
-                    bytes += csi_count(count, 'X');
-                    if (end < run.last) {
-                        bytes += horizontal(row, col, end + 1, erased.pen, true, target);
-                        erased.col = end + 1;
-                    }
-                    if (bytes.size() < best.size()) {
-                        best = std::move(bytes);
-                        chosen = erased;
-                    }
-                }
-            }
-            out += best;
-            state = chosen;
-            if (to_row_end) {
-                for (std::size_t i = 0; i < runs.size(); ++i)
-                    if (runs[i].row == row && runs[i].first >= col) done[i] = true;
-                return;
-            }
-            col = end + 1;
+        if (!shows_blank(cell)) {
+            col = write_glyphs(state, row, col, run.last, target, out) + 1;
             continue;
         }
-
-        move_with_pen(state, row, col, pen_for(cell, state.pen), target, out);
-        append_glyph(cell, out);
         int end = col;
-        if (caps_.repeat) {
-            while (end < run.last && target.cell(row, end + 1).ch == cell.ch &&
-                   looks_same(cell, target.cell(row, end + 1)))
-                ++end;
+        while (end < run.last && shows_blank(target.cell(row, end + 1)) &&
+               target.cell(row, end + 1).bg == cell.bg)
+            ++end;
+        if (write_blanks(state, row, col, end, run.last, target, out)) {
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                if (runs[i].row == row && runs[i].first >= col) done[i] = true;
+            return;
         }
-        const int more = end - col;
-        if (more > 0) {
-            const std::string repeat = csi_count(more, 'b');
-            if (repeat.size() < static_cast<std::size_t>(more) * glyph_size(cell)) {
-                out += repeat;
-            } else {
-                for (int i = 0; i < more; ++i) append_glyph(cell, out);
-            }
-        }
-        after_glyph(state, end);
         col = end + 1;
     }
 }
@@ -471,6 +476,55 @@ void ScreenEncoder::plan_order(Plan& plan, const Screen& target) const {
     try_order(greedy);
 }
 
+int ScreenEncoder::find_runs(const Screen& target, const Cell* base, std::vector<Run>& runs) const {
+    // Runs of one look each, so that the order search may write a run of one colour
+    // before the one to its left.
+    auto same_pen = [&](const Cell& a, const Cell& b) {
+        if (shows_blank(a) || shows_blank(b))
+            return shows_blank(a) == shows_blank(b) && a.bg == b.bg;
+        return pen_for(a, Pen{}) == pen_for(b, Pen{});
+    };
+    int count = 0;
+    for (int row = 1; row <= rows_shown_; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            const Cell& was = base != nullptr ? *base : shown(row, col);
+            const bool differs =
+                (base == nullptr && !cells_known_) || !looks_same(was, target.cell(row, col));
+            if (!differs) continue;
+            ++count;
+            if (!runs.empty() && runs.back().row == row && runs.back().last == col - 1 &&
+                same_pen(target.cell(row, col - 1), target.cell(row, col))) {
+                runs.back().last = col;
+            } else {
+                runs.push_back(Run{row, col, col});
+            }
+        }
+    }
+    return count;
+}
+
+ScreenEncoder::Plan ScreenEncoder::erase_all_plan(const Screen& target) const {
+    // Everything erased in the background most blanks have, then the rest written.
+    std::array<int, 8> blanks{};
+    for (int row = 1; row <= rows_shown_; ++row)
+        for (int col = 1; col <= Screen::kCols; ++col)
+            if (shows_blank(target.cell(row, col))) ++blanks[target.cell(row, col).bg % 8U];
+    const auto bg =
+        static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+    Plan plan;
+    State start = state_;
+    const Pen pen{start.pen_known ? start.pen.fg : std::uint8_t{7}, bg, false, false};
+    append_sgr(start, pen, plan.prefix);
+    plan.prefix += "\x1b[2J";
+    start.pen = pen;
+    start.pen_known = true;
+    plan.start = start;
+    const Cell blank{' ', pen.fg, bg, false};
+    find_runs(target, &blank, plan.runs);
+    plan_order(plan, target);
+    return plan;
+}
+
 void ScreenEncoder::encode(const Screen& target, std::string& out) {
     const bool want_visible = target.cursor_visible();
     // Hidden first, so that the cursor does not flicker over the cells being written.
@@ -479,60 +533,13 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
         visibility_ = Visibility::kHidden;
     }
 
-    // Runs of one look each, so that the order search may write a run of one colour
-    // before the one to its left.
-    auto same_pen = [&](const Cell& a, const Cell& b) {
-        if (shows_blank(a) || shows_blank(b))
-            return shows_blank(a) == shows_blank(b) && a.bg == b.bg;
-        return pen_for(a, Pen{}) == pen_for(b, Pen{});
-    };
-    auto find_runs = [&](auto differs, std::vector<Run>& runs) {
-        int count = 0;
-        for (int row = 1; row <= rows_shown_; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) {
-                if (!differs(row, col)) continue;
-                ++count;
-                if (!runs.empty() && runs.back().row == row && runs.back().last == col - 1 &&
-                    same_pen(target.cell(row, col - 1), target.cell(row, col))) {
-                    runs.back().last = col;
-                } else {
-                    runs.push_back(Run{row, col, col});
-                }
-            }
-        }
-        return count;
-    };
-
     Plan plan;
     plan.start = state_;
-    const int changed = find_runs(
-        [&](int row, int col) {
-            return !cells_known_ || !looks_same(shown(row, col), target.cell(row, col));
-        },
-        plan.runs);
+    const int changed = find_runs(target, nullptr, plan.runs);
     plan_order(plan, target);
-
     if (caps_.back_colour_erase && caps_.erase_display && fills_terminal() &&
         changed >= kEraseAllFrom) {
-        // Erase everything in the background most blanks have, then write the rest.
-        std::array<int, 8> blanks{};
-        for (int row = 1; row <= rows_shown_; ++row)
-            for (int col = 1; col <= Screen::kCols; ++col)
-                if (shows_blank(target.cell(row, col))) ++blanks[target.cell(row, col).bg % 8U];
-        const auto bg = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) -
-                                                  blanks.begin());
-        Plan erased;
-        State start = state_;
-        const Pen pen{start.pen_known ? start.pen.fg : std::uint8_t{7}, bg, false, false};
-        append_sgr(start, pen, erased.prefix);
-        erased.prefix += "\x1b[2J";
-        start.pen = pen;
-        start.pen_known = true;
-        erased.start = start;
-        const Cell blank{' ', pen.fg, bg, false};
-        find_runs([&](int row, int col) { return !looks_same(blank, target.cell(row, col)); },
-                  erased.runs);
-        plan_order(erased, target);
+        Plan erased = erase_all_plan(target);
         if (erased.bytes.size() < plan.bytes.size()) plan = std::move(erased);
     }
 

@@ -98,7 +98,7 @@ private:
     bool pen_shows(const Pen& pen, const Cell& cell) const;
     // Whether the terminal, showing `shown`, already looks like `wanted`.
     bool looks_same(const Cell& was, const Cell& wanted) const;
-    void append_sgr(const State& state, const Pen& to, std::string& out) const;
+    static void append_sgr(const State& state, const Pen& to, std::string& out);
     // The cheapest bytes from the state's cursor to (row, col), given the pen that
     // would rewrite cells on the way.
     std::string motion(const State& state, int row, int col, const Pen& pen,
@@ -109,8 +109,20 @@ private:
     // Colour change and motion to (row, col) in the cheaper order; the state takes `need`.
     void move_with_pen(State& state, int row, int col, const Pen& need, const Screen& target,
                        std::string& out) const;
+    static bool blank_to_row_end(int row, int col, std::uint8_t bg, const Screen& target);
+    // Blanks of one background from `col` to `end`, as spaces or erased; true when erased
+    // to the row's end.
+    bool write_blanks(State& state, int row, int col, int end, int run_last, const Screen& target,
+                      std::string& out) const;
+    // The character at `col` and its repeats up to `run_last`; the last column written.
+    int write_glyphs(State& state, int row, int col, int run_last, const Screen& target,
+                     std::string& out) const;
     void write_run(State& state, const Run& run, const Screen& target, std::vector<Run>& runs,
                    std::vector<bool>& done, std::string& out) const;
+    // The changed runs against what the terminal shows, or against `base` everywhere;
+    // the number of cells changed.
+    int find_runs(const Screen& target, const Cell* base, std::vector<Run>& runs) const;
+    Plan erase_all_plan(const Screen& target) const;
     void plan_order(Plan& plan, const Screen& target) const;
     std::string play(const Plan& plan, const std::vector<std::size_t>& order, State& state,
                      const Screen& target) const;

@@ -163,11 +163,13 @@ TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
     std::optional<TerminalCaps> caps;
     for (const std::string& dir : terminfo_directories(env)) {
         // Entries sit under their first letter, or its code in hexadecimal on some systems.
-        static constexpr char kHex[] = "0123456789abcdef";
+        static constexpr std::string_view kHex = "0123456789abcdef";
         const auto first = static_cast<unsigned char>(term[0]);
         const std::string hex{kHex[first >> 4U], kHex[first & 15U]};
         for (const std::string& sub : {std::string(1, term[0]), hex}) {
-            if (const std::optional<std::string> bytes = read_file(dir + "/" + sub + "/" + term))
+            std::string path = dir;
+            path.append("/").append(sub).append("/").append(term);
+            if (const std::optional<std::string> bytes = read_file(path))
                 caps = capabilities_from_entry(*bytes);
             if (caps) break;
         }
