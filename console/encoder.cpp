@@ -14,7 +14,8 @@ constexpr std::uint8_t kFullBlock = 219;
 // run is taken each time; beyond that the rows go top to bottom.
 constexpr std::size_t kExhaustiveRuns = 5;
 constexpr std::size_t kGreedyRuns = 16;
-// Below this many changed cells erasing the whole screen first cannot pay.
+// Erasing the whole screen first is tried only for changes of this many cells or more: it
+// pays when most of the screen changes.
 constexpr int kEraseAllFrom = 40;
 
 // PC palette order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI order.

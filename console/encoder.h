@@ -80,7 +80,6 @@ public:
 
     // Where the terminal stands after the last encode, for measurements beside it.
     const State& state() const { return state_; }
-    bool cells_known() const { return cells_known_; }
 
 private:
     // Consecutive cells of one row that differ from what the terminal shows.
