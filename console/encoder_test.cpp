@@ -298,6 +298,51 @@ TEST(ScreenEncoderBytes, InvalidateRepaintsEveryCell) {
     EXPECT_GE(out.size(), std::size_t{Screen::kRows * Screen::kCols});
 }
 
+// The interpreter is what the encoder is checked against: it must refuse what a terminal
+// of those capabilities would show otherwise.
+TEST(StrictInterpreter, RefusesWhatTheTerminalWouldShowOtherwise) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        std::string bytes;
+        std::string error;  // empty: taken without complaint
+    };
+    const TerminalCaps all = all_capabilities();
+    const std::vector<Case> cases{
+        {"repeat right after a character", all, "#\x1b[5b", ""},
+        {"repeat beyond the capabilities", {}, "#\x1b[5b", "REP beyond the capabilities"},
+        {"repeat after a motion", all, "#\x1b[C\x1b[5b", "REP not straight after a character"},
+        {"repeat twice", all, "#\x1b[2b\x1b[2b", "REP not straight after a character"},
+        {"repeat past the row's end", all, "\x1b[;78H#\x1b[3b", "REP past the row's end"},
+        {"erase with blink", all, "\x1b[0;31;40;5m\x1b[3X", "erase with blink or reverse video"},
+        {"erase in reverse video", all, "\x1b[0;31;40;7m\x1b[K",
+         "erase with blink or reverse video"},
+        {"erase characters beyond the capabilities", {}, "\x1b[3X", "ECH beyond the capabilities"},
+        {"erase to the left", all, "\x1b[1K", "EL other than to the row's end"},
+        {"reverse index on the top row", all, "\x1bM", "reverse index on the top row scrolls"},
+        {"reverse index beyond the capabilities", {}, "\x1b[2H\x1bM", "unknown escape ESC M"},
+        {"column absolute beyond the capabilities", {}, "\x1b[5G", "CHA beyond the capabilities"},
+        {"row absolute beyond the capabilities", {}, "\x1b[5d", "VPA beyond the capabilities"},
+        {"a reset without colours", all, "\x1b[0m", "reset without colours after it"},
+    };
+    for (const Case& c : cases) {
+        AnsiInterpreter term(25, 80, true, c.caps);
+        term.feed(c.bytes);
+        const std::vector<std::string> expected =
+            c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error};
+        EXPECT_EQ(term.errors(), expected) << c.name;
+    }
+
+    // Without back-colour erase, erased cells take the terminal's own colours.
+    for (bool bce : {false, true}) {
+        TerminalCaps caps = all;
+        caps.back_colour_erase = bce;
+        AnsiInterpreter term(25, 80, true, caps);
+        term.feed("\x1b[0;37;44m\x1b[2J");
+        EXPECT_EQ(term.cell(12, 40).bg, bce ? 44 : 0);
+    }
+}
+
 // Terminals to check against: none of the repertoire, all of it, all but one piece and
 // one piece alone, then the geometries with all and none.
 struct TerminalConfig {
