@@ -153,7 +153,9 @@ public:
                 while (end < seg.last && target_.cell(seg.row, end + 1).ch == cell.ch) ++end;
                 const auto k = static_cast<std::size_t>(end - col + 1);
                 std::size_t run = k * glyph(cell);
-                if (t_.caps.repeat && k > 1) run = std::min(run, glyph(cell) + csi(end - col));
+                const bool repeats =
+                    t_.caps.repeat && (glyph(cell) == 1 || t_.caps.repeat_beyond_ascii);
+                if (repeats && k > 1) run = std::min(run, glyph(cell) + csi(end - col));
                 bytes += run;
                 col = end + 1;
             }

@@ -1,8 +1,8 @@
 // The bytes of a whole short game (the title twice, the menu, the 10 x 10 board, ten
 // moves, an opening, the way out) step by step, beside the floor model's fewest bytes for
 // the same change, for terminals of several repertoires; then the cursor moves on the
-// 20 x 20 board. Exits with status 1 when a step of a terminal with the whole repertoire
-// is above 1.1 times the floor, or the game above 2,600 bytes.
+// 20 x 20 board. Exits with status 1 when a step is above 1.1 times the floor, or the game
+// above 2,600 bytes on a terminal that repeats.
 //
 //     qolt_floor [SECONDS_SINCE_MIDNIGHT]   (default: the first time of day from 0 on
 //                                            whose mines leave the opened cell free)
@@ -28,13 +28,16 @@ struct Repertoire {
 };
 
 std::vector<Repertoire> repertoires() {
-    TerminalCaps screen = all_capabilities();
-    screen.back_colour_erase = false;
-    screen.erase_chars = false;
-    screen.repeat = false;
+    TerminalCaps tmux = all_capabilities();
+    tmux.repeat_beyond_ascii = false;
     TerminalCaps xfree86 = all_capabilities();
     xfree86.repeat = false;
-    return {{"xterm, tmux (the whole repertoire)", all_capabilities()},
+    xfree86.repeat_beyond_ascii = false;
+    TerminalCaps screen = xfree86;
+    screen.back_colour_erase = false;
+    screen.erase_chars = false;
+    return {{"xterm (the whole repertoire)", all_capabilities()},
+            {"tmux (a repeat of ASCII only)", tmux},
             {"xterm-xfree86, urxvt, st (no repeat)", xfree86},
             {"GNU screen (no erase in colour, no repeat)", screen},
             {"no entry (the safe encoding)", TerminalCaps{}}};
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%-10s %8zu %8zu %7.3f   (worst step %.3f)\n\n", "game", sent, floor,
                     static_cast<double>(sent) / static_cast<double>(floor), worst);
-        if (r.caps == qolt::all_capabilities() && (worst > 1.1 || sent > 2600)) status = 1;
+        if (worst > 1.1 || (r.caps.repeat && sent > 2600)) status = 1;
     }
 
     std::printf("Cursor moves on the 20 x 20 board (d s a w after the board and four moves in)\n");

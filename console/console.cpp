@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include "console/line_editor.h"
+
 namespace qolt {
 
 void Console::take_keys(std::optional<Millis> deadline) {
@@ -42,6 +44,27 @@ void Console::console_pause(std::int32_t seconds) {
 void Console::program_exit() {
     backend_.present(screen_);
     throw ProgramExit{};
+}
+
+double Console::console_read_number(std::string_view prompt, NumberKind kind) {
+    for (;;) {
+        screen_.write(prompt);
+        LineEditor editor(screen_);
+        LineEditor::Outcome outcome = LineEditor::Outcome::kEditing;
+        while (outcome == LineEditor::Outcome::kEditing) outcome = editor.handle(next_key());
+        screen_.line_end();
+        if (outcome == LineEditor::Outcome::kBreak) {
+            screen_.print_line("*Break*");
+            screen_.print_line("Hit any key to return to system");
+            console_pause(0);
+            program_exit();
+        }
+        const ParsedNumber number = parse_number(editor.text(), kind);
+        if (number.status == ParsedNumber::Status::kOk) return number.value;
+        screen_.line_end();
+        if (number.status == ParsedNumber::Status::kOverflow) screen_.print_line("Overflow");
+        screen_.print_line("Redo from start");
+    }
 }
 
 }  // namespace qolt

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/virtual_backend.h"
 
 namespace qolt {
@@ -92,6 +94,130 @@ TEST_F(ConsoleTest, RandomIsSeededFromTheClockAndStaysBelowOne) {
         ASSERT_GE(r, 0.0F);
         ASSERT_LT(r, 1.0F);
     }
+}
+
+std::string trimmed(const Screen& screen, int row) {
+    std::string text = screen.row_text(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+const char* const kHeight = "                              height = ";
+const char* const kBombs = "                         number of bombs = ";
+
+struct ReadNumberTest : ::testing::Test {
+    VirtualBackend backend;
+    Console console{backend};
+
+    void SetUp() override {
+        console.console_set_color(5, 0);
+        console.console_move_cursor(6, 1);
+    }
+    void line(std::string_view text) {
+        backend.type_text(text);
+        backend.type(key::plain(key::kEnter));
+    }
+    const Screen& screen() const { return console.screen(); }
+};
+
+TEST_F(ReadNumberTest, ReturnsTheNumberTypedAfterThePrompt) {
+    line("12.5");
+    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 12.5);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(kHeight) + "12.5");
+    EXPECT_EQ(screen().cell(6, 31), (Cell{'h', 5, 0, false}));
+    EXPECT_EQ(screen().cell(6, 40), (Cell{'1', 5, 0, false}));
+    EXPECT_EQ(screen().cursor_row(), 7);
+    EXPECT_EQ(screen().cursor_col(), 1);
+    EXPECT_FALSE(screen().cursor_visible());
+    EXPECT_EQ(backend.keys_left(), 0U);
+}
+
+TEST_F(ReadNumberTest, PromptIsShownUnchangedWithTheCursorVisibleWhileTyping) {
+    // No key at all: the wait for the first one shows the screen, then fails.
+    EXPECT_THROW(console.console_read_number(kHeight, NumberKind::kSingle),
+                 VirtualBackend::ScriptExhausted);
+    EXPECT_EQ(backend.shown().row_text(6).substr(0, 39), kHeight);
+    EXPECT_EQ(trimmed(backend.shown(), 6), "                              height =");
+    EXPECT_EQ(backend.shown().cursor_row(), 6);
+    EXPECT_EQ(backend.shown().cursor_col(), 40);
+    EXPECT_TRUE(backend.shown().cursor_visible());
+}
+
+TEST_F(ReadNumberTest, EmptyLineGivesZero) {
+    line("");
+    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 0);
+    EXPECT_EQ(screen().cursor_row(), 7);
+}
+
+TEST_F(ReadNumberTest, TheEditedLineIsWhatCounts) {
+    backend.type_text("19");
+    backend.type(key::extended(key::kLeft));
+    backend.type(key::plain(key::kBackspace));
+    line("2");
+    EXPECT_EQ(console.console_read_number(kBombs, NumberKind::kInteger16), 29);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(kBombs) + "29");
+}
+
+TEST_F(ReadNumberTest, RefusedLineGivesEmptyRowRedoFromStartAndThePromptAgain) {
+    line("1x");
+    line("7");
+    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 7);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(kHeight) + "1x");
+    EXPECT_EQ(trimmed(screen(), 7), "");
+    EXPECT_EQ(trimmed(screen(), 8), "Redo from start");
+    EXPECT_EQ(trimmed(screen(), 9), std::string(kHeight) + "7");
+    EXPECT_EQ(trimmed(screen(), 10), "");
+    EXPECT_EQ(screen().cell(8, 1), (Cell{'R', 5, 0, false}));
+    EXPECT_EQ(screen().cursor_row(), 10);
+    EXPECT_EQ(screen().cursor_col(), 1);
+}
+
+TEST_F(ReadNumberTest, OutOfRangeGivesOverflowBeforeRedoFromStart) {
+    line("40000");
+    line("3.5");
+    EXPECT_EQ(console.console_read_number(kBombs, NumberKind::kInteger16), 4);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(kBombs) + "40000");
+    EXPECT_EQ(trimmed(screen(), 7), "");
+    EXPECT_EQ(trimmed(screen(), 8), "Overflow");
+    EXPECT_EQ(trimmed(screen(), 9), "Redo from start");
+    EXPECT_EQ(trimmed(screen(), 10), std::string(kBombs) + "3.5");
+    EXPECT_EQ(screen().cursor_row(), 11);
+}
+
+TEST_F(ReadNumberTest, RefusalOnRow24ScrollsTheSameLayoutUp) {
+    console.console_move_cursor(24, 1);
+    line("x");
+    line("5");
+    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 5);
+    EXPECT_EQ(trimmed(screen(), 20), std::string(kHeight) + "x");
+    EXPECT_EQ(trimmed(screen(), 21), "");
+    EXPECT_EQ(trimmed(screen(), 22), "Redo from start");
+    EXPECT_EQ(trimmed(screen(), 23), std::string(kHeight) + "5");
+    EXPECT_EQ(trimmed(screen(), 24), "");
+    EXPECT_EQ(trimmed(screen(), 25), "");
+    EXPECT_EQ(screen().cursor_row(), 24);
+}
+
+TEST_F(ReadNumberTest, CtrlCBreaksAndEndsTheProgramAfterAKey) {
+    backend.type_text("12");
+    backend.type(key::plain(key::kCtrlC));
+    backend.type("x", Millis{700});
+    EXPECT_THROW(console.console_read_number(kHeight, NumberKind::kSingle), ProgramExit);
+    EXPECT_EQ(backend.now(), Millis{700});
+    const Screen& shown = backend.shown();
+    EXPECT_EQ(trimmed(shown, 6), std::string(kHeight) + "12");
+    EXPECT_EQ(trimmed(shown, 7), "*Break*");
+    EXPECT_EQ(trimmed(shown, 8), "Hit any key to return to system");
+    EXPECT_EQ(trimmed(shown, 9), "");
+    EXPECT_FALSE(shown.cursor_visible());
+}
+
+TEST_F(ReadNumberTest, AfterCtrlCOnlyANewKeyPressEnds) {
+    backend.type(key::plain(key::kCtrlC));
+    EXPECT_THROW(console.console_read_number(kHeight, NumberKind::kSingle),
+                 VirtualBackend::ScriptExhausted);
+    EXPECT_EQ(trimmed(backend.shown(), 7), "*Break*");
+    EXPECT_EQ(trimmed(backend.shown(), 8), "Hit any key to return to system");
 }
 
 }  // namespace

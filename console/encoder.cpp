@@ -77,6 +77,7 @@ TerminalCaps all_capabilities() {
     caps.erase_line = true;
     caps.erase_display = true;
     caps.repeat = true;
+    caps.repeat_beyond_ascii = true;
     caps.reverse_index = true;
     caps.column_absolute = true;
     caps.row_absolute = true;
@@ -106,7 +107,7 @@ void ScreenEncoder::set_capabilities(const TerminalCaps& caps) {
 }
 
 void ScreenEncoder::set_geometry(int rows_shown, bool wider_than_area, bool taller_than_area) {
-    assert(rows_shown == Screen::kRows || rows_shown == Screen::kRows - 1);
+    assert(rows_shown >= 1 && rows_shown <= Screen::kRows);
     if (rows_shown == rows_shown_ && wider_than_area == wider_than_area_ &&
         taller_than_area == taller_than_area_)
         return;
@@ -362,7 +363,8 @@ int ScreenEncoder::write_glyphs(State& state, int row, int col, int run_last, co
     move_with_pen(state, row, col, pen_for(cell, state.pen), target, out);
     append_glyph(cell, out);
     int end = col;
-    while (caps_.repeat && end < run_last && target.cell(row, end + 1).ch == cell.ch &&
+    const bool repeats = caps_.repeat && (glyph_size(cell) == 1 || caps_.repeat_beyond_ascii);
+    while (repeats && end < run_last && target.cell(row, end + 1).ch == cell.ch &&
            looks_same(cell, target.cell(row, end + 1)))
         ++end;
     const int more = end - col;

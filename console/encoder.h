@@ -16,10 +16,12 @@ namespace qolt {
 struct TerminalCaps {
     // Erasing fills cells with the background in effect, not the terminal's default.
     bool back_colour_erase = false;
-    bool erase_chars = false;      // ECH, CSI n X
-    bool erase_line = false;       // EL, CSI K
-    bool erase_display = false;    // ED, CSI J and CSI 2 J
-    bool repeat = false;           // REP, CSI n b: the character before it n more times
+    bool erase_chars = false;    // ECH, CSI n X
+    bool erase_line = false;     // EL, CSI K
+    bool erase_display = false;  // ED, CSI J and CSI 2 J
+    bool repeat = false;         // REP, CSI n b: the character before it n more times
+    // REP after a character beyond ASCII too (tmux repeats ASCII only).
+    bool repeat_beyond_ascii = false;
     bool reverse_index = false;    // RI, ESC M
     bool column_absolute = false;  // CHA, CSI n G
     bool row_absolute = false;     // VPA, CSI n d
@@ -44,7 +46,8 @@ public:
     // Any change forgets what the terminal shows.
     void set_capabilities(const TerminalCaps& caps);
     const TerminalCaps& capabilities() const { return caps_; }
-    // `rows_shown` is 25, or 24 on a terminal of 24 rows (row 25 is then never written);
+    // `rows_shown`: the model's first rows that the terminal has (the rows below are never
+    // written);
     // on a terminal wider than the area, writing column 80 leaves the cursor on column 81.
     // Erasing to the end of a row or of the screen is used only where it stays inside the
     // area. Any change forgets what the terminal shows.

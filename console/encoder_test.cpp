@@ -308,12 +308,17 @@ TEST(StrictInterpreter, RefusesWhatTheTerminalWouldShowOtherwise) {
         std::string error;  // empty: taken without complaint
     };
     const TerminalCaps all = all_capabilities();
+    TerminalCaps ascii_repeat = all;
+    ascii_repeat.repeat_beyond_ascii = false;
     const std::vector<Case> cases{
         {"repeat right after a character", all, "#\x1b[5b", ""},
         {"repeat beyond the capabilities", {}, "#\x1b[5b", "REP beyond the capabilities"},
         {"repeat after a motion", all, "#\x1b[C\x1b[5b", "REP not straight after a character"},
         {"repeat twice", all, "#\x1b[2b\x1b[2b", "REP not straight after a character"},
         {"repeat past the row's end", all, "\x1b[;78H#\x1b[3b", "REP past the row's end"},
+        {"repeat of a block where only ASCII repeats", ascii_repeat, "\xe2\x96\x88\x1b[3b",
+         "REP of a character beyond ASCII"},
+        {"repeat of a block", all, "\xe2\x96\x88\x1b[3b", ""},
         {"erase with blink", all, "\x1b[0;31;40;5m\x1b[3X", "erase with blink or reverse video"},
         {"erase in reverse video", all, "\x1b[0;31;40;7m\x1b[K",
          "erase with blink or reverse video"},
@@ -361,6 +366,7 @@ std::vector<TerminalConfig> terminal_configs() {
         {"EL", &TerminalCaps::erase_line},
         {"ED", &TerminalCaps::erase_display},
         {"REP", &TerminalCaps::repeat},
+        {"REP beyond ASCII", &TerminalCaps::repeat_beyond_ascii},
         {"RI", &TerminalCaps::reverse_index},
         {"CHA", &TerminalCaps::column_absolute},
         {"VPA", &TerminalCaps::row_absolute},
@@ -380,6 +386,7 @@ std::vector<TerminalConfig> terminal_configs() {
     for (const TerminalCaps& caps : {TerminalCaps{}, all_capabilities()}) {
         const char* which = caps.repeat ? "all" : "none";
         configs.push_back({std::string(which) + ", 24 rows", caps, true, 24, 80});
+        configs.push_back({std::string(which) + ", 23 rows", caps, true, 23, 80});
         configs.push_back({std::string(which) + ", 30 x 100", caps, true, 30, 100});
         configs.push_back({std::string(which) + ", 26 rows", caps, true, 26, 80});
         configs.push_back({std::string(which) + ", no UTF-8", caps, false, 25, 80});
@@ -390,7 +397,7 @@ std::vector<TerminalConfig> terminal_configs() {
 
 ScreenEncoder encoder_for(const TerminalConfig& config) {
     ScreenEncoder encoder(config.utf8, config.caps);
-    const int rows_shown = config.rows == 24 ? 24 : 25;
+    const int rows_shown = std::min(config.rows, Screen::kRows);
     encoder.set_geometry(rows_shown, config.cols > 80, config.rows > rows_shown);
     return encoder;
 }
@@ -413,7 +420,7 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
                                         : alphabet[static_cast<std::size_t>(pick(0, last_letter))];
             return make_cell(ch, pick(0, 15), pick(0, 7), pick(0, 4) == 0);
         };
-        const int rows_shown = config.rows == 24 ? 24 : 25;
+        const int rows_shown = std::min(config.rows, Screen::kRows);
         ScreenEncoder encoder = encoder_for(config);
         AnsiInterpreter term(config.rows, config.cols, true, config.caps);
         term.scribble(U'Z');
@@ -505,7 +512,7 @@ public:
         term_.feed(out);
         bytes.push_back(out.size());
         if (!per_key.empty()) per_key.back() += out.size();
-        const int rows_shown = config_.rows == 24 ? 24 : 25;
+        const int rows_shown = std::min(config_.rows, Screen::kRows);
         EXPECT_EQ(term_.errors(), std::vector<std::string>{}) << "screen " << bytes.size();
         EXPECT_EQ(difference(term_, screen, rows_shown, config_.utf8), "")
             << "screen " << bytes.size();
@@ -614,7 +621,10 @@ TEST(ScreenEncoderGame, TheLargestCrossIsCheapWithRepeat) {
         TerminalCaps caps;
         std::size_t most;
     };
+    TerminalCaps ascii_repeat = all_capabilities();
+    ascii_repeat.repeat_beyond_ascii = false;
     const std::vector<Case> cases{{"all of the repertoire", all_capabilities(), 125},
+                                  {"a repeat of ASCII only", ascii_repeat, 320},
                                   {"none of it", {}, 400}};
     std::string to_middle(34, 'd');
     to_middle += std::string(11, 's');

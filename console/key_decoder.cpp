@@ -21,10 +21,7 @@ constexpr int kLargeField = 100000;
 constexpr unsigned char kBell = 0x07;
 constexpr unsigned char kDel = 0x7F;
 
-// PC scan codes of Alt with the first key of each letter row, and with the digits.
-constexpr unsigned char kAltQ = 16;
-constexpr unsigned char kAltA = 30;
-constexpr unsigned char kAltZ = 44;
+// PC scan codes of Alt with the digits; the rows of the main block follow.
 constexpr unsigned char kAlt1 = 120;
 constexpr unsigned char kAlt0 = 129;
 
@@ -84,6 +81,20 @@ std::optional<unsigned char> letter_key(unsigned char final_byte) {
     }
 }
 
+// st's Insert and Delete (plain, with Ctrl, Delete with Shift) while the keypad
+// is in normal mode: the terminal's own editing controls. The game never asks
+// for mouse reports, so a bare ESC [ M is never the start of one.
+std::optional<unsigned char> normal_mode_edit_key(const Fields& fields, unsigned char final_byte) {
+    if (fields.count == 0) {
+        if (final_byte == 'P' || final_byte == 'M') return key::kDelete;
+        if (final_byte == 'L') return key::kInsert;
+    } else if (fields.count == 1) {
+        if (fields.value[0] == 4 && final_byte == 'h') return key::kInsert;
+        if (fields.value[0] == 2 && final_byte == 'K') return key::kDelete;
+    }
+    return std::nullopt;
+}
+
 // rxvt's shifted (CSI) and control (SS3) arrows.
 std::optional<unsigned char> rxvt_arrow(unsigned char final_byte) {
     if (final_byte < 'a' || final_byte > 'd') return std::nullopt;
@@ -127,14 +138,17 @@ std::optional<char> keypad_char(unsigned char final_byte) {
     }
 }
 
+// Shifted punctuation has none: which key it sits on depends on the layout.
 std::optional<unsigned char> alt_scan_code(unsigned char byte) {
     if (byte >= '1' && byte <= '9') return static_cast<unsigned char>(kAlt1 + (byte - '1'));
     if (byte == '0') return kAlt0;
     if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
-    constexpr std::array<std::pair<std::string_view, unsigned char>, 3> kRows{{
-        {"qwertyuiop", kAltQ},
-        {"asdfghjkl", kAltA},
-        {"zxcvbnm", kAltZ},
+    // Each row from the scan code of its first key, as on the PC keyboard.
+    constexpr std::array<std::pair<std::string_view, unsigned char>, 4> kRows{{
+        {"-=", 130},
+        {"qwertyuiop[]", 16},
+        {"asdfghjkl;'`", 30},
+        {"\\zxcvbnm,./", 43},
     }};
     for (const auto& [row, first] : kRows) {
         const auto at = row.find(static_cast<char>(byte));
@@ -154,24 +168,31 @@ void KeyDecoder::feed(std::string_view bytes, Millis now, std::deque<std::string
 void KeyDecoder::expire(Millis now, std::deque<std::string>& keys) {
     const auto due = deadline();
     if (!due || now < *due) return;
-    if (state_ == State::kEscape) keys.push_back(key::plain(key::kEscape));
+    if (state_ == State::kEscape) {
+        keys.push_back(key::plain(key::kEscape));
+    } else if (opener_ != 0) {
+        // Nothing came after ESC [ and the like: a player typed Alt with that key.
+        if (const auto scan_code = alt_scan_code(opener_))
+            keys.push_back(key::extended(*scan_code));
+    }
     state_ = State::kGround;
+    opener_ = 0;
 }
 
 std::optional<Millis> KeyDecoder::deadline() const {
     switch (state_) {
     case State::kGround: return std::nullopt;
-    // ESC and an intermediate byte is ESC ( B and the like when a terminal sends
-    // it, but Alt with '(' or '-' when a player types it; the next key of a
-    // player comes later than the rest of a sequence.
-    case State::kEscape:
-    case State::kEscapeIntermediate: return last_byte_ + kEscapeWait;
-    default: return last_byte_ + kSequenceStall;
+    case State::kEscape: return last_byte_ + kEscapeWait;
+    // ESC [ or ESC ( is the start of a sequence when a terminal sends it, but
+    // Alt with '[' or '(' when a player types it; a terminal sends the rest at
+    // once, a player's next key comes later.
+    default: return last_byte_ + (opener_ != 0 ? kEscapeWait : kSequenceStall);
     }
 }
 
 void KeyDecoder::step(unsigned char byte, Millis now, std::deque<std::string>& keys) {
     last_byte_ = now;
+    opener_ = 0;
     switch (state_) {
     case State::kGround: ground(byte, keys); return;
     case State::kEscape: escape(byte, keys); return;
@@ -192,12 +213,6 @@ bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
     if (params_.empty() && !intermediates_) {
         if (byte == '[') {
             state_ = State::kCsiLinux;
-            return true;
-        }
-        // X10 mouse: the three bytes that follow are raw, whatever they look like.
-        if (byte == 'M') {
-            state_ = State::kMouseX10;
-            mouse_bytes_left_ = 3;
             return true;
         }
     }
@@ -240,9 +255,6 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
         finish_ss3(byte, keys);
         state_ = State::kGround;
         return true;
-    case State::kMouseX10:
-        if (--mouse_bytes_left_ == 0) state_ = State::kGround;
-        return true;
     case State::kString:
         if (byte == kBell) state_ = State::kGround;
         if (byte == key::kEscape) state_ = State::kStringEscape;
@@ -271,6 +283,7 @@ void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
     case key::kEscape: state_ = State::kEscape; return;
     case '\0': return;  // character 0 only ever starts an extended key
     case kDel: keys.push_back(key::plain(key::kBackspace)); return;
+    case '\n': keys.push_back(key::plain(key::kEnter)); return;  // some keypads send LF
     default: keys.push_back(key::plain(static_cast<char>(byte))); return;
     }
 }
@@ -281,17 +294,27 @@ void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
         // The first Escape was a key of its own; the second waits in its turn.
         keys.push_back(key::plain(key::kEscape));
         return;
-    case '[': start_sequence(State::kCsi); return;
-    case 'O': start_sequence(State::kSs3); return;
+    case '[':
+        start_sequence(State::kCsi);
+        opener_ = byte;
+        return;
+    case 'O':
+        start_sequence(State::kSs3);
+        opener_ = byte;
+        return;
     case ']':
     case 'P':
     case '_':
     case '^':
-    case 'X': state_ = State::kString; return;
+    case 'X':
+        state_ = State::kString;
+        opener_ = byte;
+        return;
     default: break;
     }
     if (is_intermediate(byte)) {
         state_ = State::kEscapeIntermediate;
+        opener_ = byte;
         return;
     }
     state_ = State::kGround;
@@ -301,7 +324,6 @@ void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
         utf8_alt_ = utf8_left_ > 0;
         return;
     }
-    // Alt with anything but a letter or a digit means nothing to the game.
     if (const auto scan_code = alt_scan_code(byte)) keys.push_back(key::extended(*scan_code));
 }
 
@@ -380,6 +402,8 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
     if (final_byte == '~' || (rxvt_end && is_digits(params_))) {
         if (fields->count >= 1 && fields->count <= 2 && fields->value[0] != kEmptyField)
             scan_code = numbered_key(fields->value[0]);
+    } else if (const auto edit = normal_mode_edit_key(*fields, final_byte)) {
+        scan_code = edit;
     } else if (fields->count == 0 && rxvt_arrow(final_byte)) {
         scan_code = rxvt_arrow(final_byte);
     } else if (is_plain_or_modified(*fields)) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/keys.h"
 
 namespace qolt {
 
@@ -34,7 +34,6 @@ private:
         kCsi,                 // ESC [
         kCsiLinux,            // ESC [ [, the Linux console's F1-F5
         kSs3,                 // ESC O
-        kMouseX10,            // ESC [ M and its three raw bytes
         kString,              // OSC, DCS, APC, PM, SOS up to BEL or ST
         kStringEscape,        // an ESC inside a string: ST or a new sequence
     };
@@ -61,7 +60,9 @@ private:
     bool intermediates_ = false;
     bool malformed_ = false;
     bool overflowed_ = false;
-    int mouse_bytes_left_ = 0;
+    // The byte after ESC while nothing else has followed it: ESC [ alone is
+    // still Alt+[ if nothing comes within the Escape wait.
+    unsigned char opener_ = 0;
 
     // A UTF-8 character under way: its bits so far, the continuation bytes
     // still due and the range the next one must fall in.

@@ -47,7 +47,7 @@ const std::vector<Case>& cases() {
     static const std::vector<Case> kCases{
         {"letters and digits", "aZ9 ", {"a", "Z", "9", " "}},
         {"Enter is CR", "\r", {ch(key::kEnter)}},
-        {"LF stays LF", "\n", {ch('\n')}},
+        {"LF is Enter, as keypad Enter in some terminals", "\n", {ch(key::kEnter)}},
         {"Backspace as BS", "\b", {ch(key::kBackspace)}},
         {"Backspace as DEL", "\x7f", {ch(key::kBackspace)}},
         {"control keys", "\x03\x1a\t\x01", {ch(key::kCtrlC), ch(key::kCtrlZ), ch('\t'), ch(1)}},
@@ -69,7 +69,8 @@ const std::vector<Case>& cases() {
         {"Alt+9", E + "9", {ext(128)}},
         {"Alt+0", E + "0", {ext(129)}},
         {"Alt+letter then a letter", E + "ab", {ext(30), "b"}},
-        {"Alt+punctuation", E + ";x", {"x"}},
+        {"Alt+punctuation", E + ";x", {ext(39), "x"}},
+        {"Alt+shifted punctuation", E + "{x", {"x"}},
         {"Alt+Backspace", E + "\x7fx", {"x"}},
         {"Alt+Enter", E + "\rx", {"x"}},
         {"Alt+e-acute", E + "\xc3\xa9x", {"x"}},
@@ -127,19 +128,36 @@ const std::vector<Case>& cases() {
         {"Linux F5", E + "[[E", {ext(63)}},
         {"Linux unknown", E + "[[Zx", {"x"}},
 
+        {"Alt+[ alone", E + "[", {ext(26)}},
+        {"Alt+] alone", E + "]", {ext(27)}},
+        {"Alt+Shift+O alone", E + "O", {ext(24)}},
+        {"Alt+Shift+P alone", E + "P", {ext(25)}},
+        {"Alt+Shift+X alone", E + "X", {ext(45)}},
+        {"Alt+^ alone", E + "^", {}},
+        {"Alt+_ alone", E + "_", {}},
+        {"Alt+- alone", E + "-", {ext(130)}},
+        {"Alt+( alone", E + "(", {}},
+
         {"keypad Enter", E + "OM", {ch(key::kEnter)}},
         {"keypad operators",
          E + "Oj" + E + "Ok" + E + "Ol" + E + "Om" + E + "On" + E + "Oo",
          {"*", "+", ",", "-", ".", "/"}},
-        {"keypad digits", E + "Op" + E + "Ot" + E + "Oy", {"0", "4", "9"}},
+        {"keypad digits",
+         E + "Op" + E + "Oq" + E + "Or" + E + "Os" + E + "Ot" + E + "Ou" + E + "Ov" + E + "Ow" + E +
+             "Ox" + E + "Oy",
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
         {"keypad equals", E + "OX", {"="}},
 
         {"SGR mouse press", E + "[<0;12;5Mx", {"x"}},
         {"SGR mouse release", E + "[<0;12;5mx", {"x"}},
         {"urxvt mouse", E + "[32;12;5Mx", {"x"}},
-        {"X10 mouse", E + "[M !\"x", {"x"}},
-        {"X10 mouse with letters", E + "[Ma1Qx", {"x"}},
-        {"X10 mouse with an ESC", E + "[M" + E + "[Ax", {"x"}},
+        {"st Delete", E + "[P", {ext(key::kDelete)}},
+        {"st Insert", E + "[4h", {ext(key::kInsert)}},
+        {"st Ctrl+Delete, not a mouse report", E + "[M123", {ext(key::kDelete), "1", "2", "3"}},
+        {"st Ctrl+Insert", E + "[L", {ext(key::kInsert)}},
+        {"st Shift+Delete", E + "[2K", {ext(key::kDelete)}},
+        {"modified F1 still F1", E + "[1;2P", {ext(key::kF1)}},
+        {"other modes are no key", E + "[4;1h" + E + "[?4hx", {"x"}},
         {"focus in and out", E + "[I" + E + "[Ox", {"x"}},
         {"cursor report", E + "[12;40Rx", {"x"}},
         {"device attributes", E + "[?64;1;2c" + E + "[>0;276;0cx", {"x"}},
@@ -213,10 +231,17 @@ TEST(KeyDecoderTest, TableSplitAnywhereAcrossTwoFeeds) {
 }
 
 TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
-    const std::string stream = "w" + E + "[A" + E + "[<0;3;4M" + "s" + E + "[M1;2" + E + "OP" + E +
+    const std::string stream = "w" + E + "[A" + E + "[<0;3;4M" + "s" + E + "[P" + E + "OP" + E +
                                "[200~7" + E + "[201~" + "\xc3\xa9" + E + "[3;5~" + "\r";
-    const Keys expected{
-        "w", ext(key::kUp), "s", ext(key::kF1), "7", ch(0x82), ext(key::kDelete), ch(key::kEnter)};
+    const Keys expected{"w",
+                        ext(key::kUp),
+                        "s",
+                        ext(key::kDelete),
+                        ext(key::kF1),
+                        "7",
+                        ch(0x82),
+                        ext(key::kDelete),
+                        ch(key::kEnter)};
     for (const std::size_t chunk : {2U, 3U, 5U, 7U}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         KeyDecoder decoder;
@@ -269,11 +294,11 @@ TEST(KeyDecoderTest, AltWithAnIntermediateByteWaitsOnlyAsLongAsEscape) {
     decoder.feed("-", Millis{20}, keys);
     EXPECT_EQ(decoder.deadline(), Millis{20} + KeyDecoder::kEscapeWait);
     decoder.feed("x", Millis{20} + KeyDecoder::kEscapeWait, keys);
-    EXPECT_EQ(to_keys(keys), Keys{"x"});
+    EXPECT_EQ(to_keys(keys), (Keys{ext(130), "x"}));
 
     decoder.feed(E + "(", Millis{100}, keys);
     decoder.feed("B", Millis{130}, keys);
-    EXPECT_EQ(to_keys(keys), Keys{"x"});
+    EXPECT_EQ(to_keys(keys), (Keys{ext(130), "x"}));
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -293,9 +318,11 @@ TEST(KeyDecoderTest, SequenceArrivingTensOfMillisecondsAfterEscapeIsOneKey) {
     std::deque<std::string> keys;
     decoder.feed(E, Millis{0}, keys);
     decoder.feed("[", Millis{30}, keys);
-    // Begun: no longer a lone Escape, so only the stall limit applies.
-    EXPECT_EQ(decoder.deadline(), Millis{1030});
+    // Could still be Alt+[ until something follows it.
+    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::kEscapeWait);
     decoder.feed("1;", Millis{45}, keys);
+    // Begun: only the stall limit applies.
+    EXPECT_EQ(decoder.deadline(), Millis{1045});
     decoder.feed("5", Millis{200}, keys);
     EXPECT_TRUE(keys.empty());
     decoder.feed("A", Millis{230}, keys);
@@ -303,10 +330,52 @@ TEST(KeyDecoderTest, SequenceArrivingTensOfMillisecondsAfterEscapeIsOneKey) {
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
+// A player's Alt+[ (ESC [) then a key typed later: two keys, never one sequence.
+// Sent together, or split within the wait as over a slow link, it stays one.
+TEST(KeyDecoderTest, OpenerFollowedByNothingWithinTheWaitIsAnAltKey) {
+    struct Timed {
+        const char* what;
+        std::string opener;
+        std::string later;
+        Millis gap;
+        Keys keys;
+    };
+    const Millis late = KeyDecoder::kEscapeWait + Millis{60};
+    const Millis split = KeyDecoder::kEscapeWait - Millis{5};
+    const std::vector<Timed> cases{
+        {"Alt+Shift+O then q is no keypad 1", E + "O", "q", late, {ext(24), "q"}},
+        {"Alt+Shift+O then M is no keypad Enter", E + "O", "M", late, {ext(24), "M"}},
+        {"Alt+Shift+O then w is no keypad 7", E + "O", "w", late, {ext(24), "w"}},
+        {"Alt+[ then d is not lost", E + "[", "d", late, {ext(26), "d"}},
+        {"Alt+[ then A is no arrow", E + "[", "A", late, {ext(26), "A"}},
+        {"Alt+Shift+P then a key", E + "P", "x", late, {ext(25), "x"}},
+        {"Alt+] then a key", E + "]", "x", late, {ext(27), "x"}},
+        {"Alt+Shift+X then a key", E + "X", "x", late, {ext(45), "x"}},
+        {"Alt+^ then a key", E + "^", "x", late, {"x"}},
+        {"Alt+_ then a key", E + "_", "x", late, {"x"}},
+        {"Alt+( then B", E + "(", "B", late, {"B"}},
+        {"keypad 1 split", E + "O", "q", split, {"1"}},
+        {"Up split", E + "[", "A", split, {ext(key::kUp)}},
+        {"Delete split", E + "[", "3~", split, {ext(key::kDelete)}},
+        {"title report split", E + "]", "0;t\a", split, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDecoder decoder;
+        std::deque<std::string> keys;
+        decoder.feed(c.opener, Millis{100}, keys);
+        EXPECT_EQ(decoder.deadline(), Millis{100} + KeyDecoder::kEscapeWait);
+        // As a backend does: settle what the wait has decided, then read.
+        decoder.expire(Millis{100} + c.gap, keys);
+        decoder.feed(c.later, Millis{100} + c.gap, keys);
+        if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
+        EXPECT_EQ(to_keys(keys), c.keys);
+    }
+}
+
 TEST(KeyDecoderTest, StalledSequenceIsDroppedAfterASecond) {
     const std::vector<std::string> stalled{
-        E + "[",   E + "[1;5",     E + "O",  E + "O1;",     E + "[[",
-        E + "[M#", E + "]0;title", E + "P1", E + "]0;" + E,
+        E + "[1;5", E + "O1;", E + "[[", E + "[2", E + "]0;title", E + "P1", E + "]0;" + E,
     };
     for (const auto& bytes : stalled) {
         SCOPED_TRACE(testing::PrintToString(bytes));
@@ -330,9 +399,8 @@ TEST(KeyDecoderTest, StalledSequenceIsDroppedAfterASecond) {
 TEST(KeyDecoderTest, MouseReportsAndPasteLeaveOnlyWhatWasTyped) {
     // Coordinates that look like digits and letters, sent slowly: none may leak.
     const std::string stream = "a" + E + "[<35;51;9M" + E + "[<0;51;9m" + "b" + E + "[32;65;49M" +
-                               "c" + E + "[M" + "A5q" + "d" + E + "[200~" + "42 ok" + E + "[201~" +
-                               "e";
-    const Keys expected{"a", "b", "c", "d", "4", "2", " ", "o", "k", "e"};
+                               "d" + E + "[200~" + "42 ok" + E + "[201~" + "e";
+    const Keys expected{"a", "b", "d", "4", "2", " ", "o", "k", "e"};
     EXPECT_EQ(decode(stream, 0), expected);
     EXPECT_EQ(decode(stream, 7), expected);
 }

@@ -152,6 +152,7 @@ std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled) {
     caps.row_absolute = text(kRowAddress) == "\x1b[%i%p1%dd";
     caps.reverse_index = text(kScrollReverse) == "\x1bM";
     caps.repeat = text(kRepeatChar) == "%p1%c\x1b[%p2%{1}%-%db";
+    caps.repeat_beyond_ascii = caps.repeat;
     return caps;
 }
 
@@ -175,14 +176,16 @@ TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
         }
         if (caps) break;
     }
-    if (!caps) return {};
-    // tmux answers to the "screen" and "tmux" entries, which leave out what it does
-    // beyond GNU screen: erasing in the colours in effect, erasing characters, repeating.
+    if (!caps)
+        return {};  // tmux answers to the "screen" and "tmux" entries, which leave out what it does
+    // beyond GNU screen: erasing in the colours in effect, erasing characters, and
+    // repeating, though only a character of ASCII.
     const bool screen_entry = term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0;
     if (screen_entry && env.in_tmux && !env.in_screen) {
         caps->back_colour_erase = true;
         caps->erase_chars = true;
         caps->repeat = true;
+        caps->repeat_beyond_ascii = false;
     }
     return *caps;
 }

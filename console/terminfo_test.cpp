@@ -45,6 +45,7 @@ TEST(TerminfoEntry, CapabilitiesCountOnlyInTheFormTheEncoderWrites) {
     screen_caps.back_colour_erase = false;
     screen_caps.erase_chars = false;
     screen_caps.repeat = false;
+    screen_caps.repeat_beyond_ascii = false;
     TerminalCaps padded_caps;
     padded_caps.erase_line = true;
     padded_caps.erase_display = true;
@@ -53,6 +54,7 @@ TEST(TerminfoEntry, CapabilitiesCountOnlyInTheFormTheEncoderWrites) {
     other_caps.column_absolute = false;
     other_caps.reverse_index = false;
     other_caps.repeat = false;
+    other_caps.repeat_beyond_ascii = false;
     TerminalCaps cancelled_caps = all_capabilities();
     cancelled_caps.erase_chars = false;
 
@@ -127,6 +129,7 @@ TEST_F(TerminfoSearch, TheFirstDirectoryWithTheEntryDecides) {
     index_only.strings = {{130, "\x1bM"}};
     TerminalCaps repeat_caps;
     repeat_caps.repeat = true;
+    repeat_caps.repeat_beyond_ascii = true;
     TerminalCaps index_caps;
     index_caps.reverse_index = true;
 
@@ -171,7 +174,7 @@ TEST_F(TerminfoSearch, TheFirstDirectoryWithTheEntryDecides) {
 }
 
 // tmux and GNU screen share the "screen" entries; only tmux erases in the colours in
-// effect, erases characters and repeats.
+// effect, erases characters and repeats (ASCII only).
 TEST_F(TerminfoSearch, TmuxIsToldFromScreenByTheEnvironment) {
     EntrySource screen_like = xterm_like();
     screen_like.booleans.erase(28);
@@ -184,6 +187,9 @@ TEST_F(TerminfoSearch, TmuxIsToldFromScreenByTheEnvironment) {
     screen_caps.back_colour_erase = false;
     screen_caps.erase_chars = false;
     screen_caps.repeat = false;
+    screen_caps.repeat_beyond_ascii = false;
+    TerminalCaps tmux_caps = all_capabilities();
+    tmux_caps.repeat_beyond_ascii = false;
 
     struct Case {
         const char* term;
@@ -191,8 +197,8 @@ TEST_F(TerminfoSearch, TmuxIsToldFromScreenByTheEnvironment) {
         bool screen;
         TerminalCaps expected;
     };
-    for (const Case& c : {Case{"screen-256color", true, false, all_capabilities()},
-                          Case{"tmux-256color", true, false, all_capabilities()},
+    for (const Case& c : {Case{"screen-256color", true, false, tmux_caps},
+                          Case{"tmux-256color", true, false, tmux_caps},
                           Case{"screen-256color", false, true, screen_caps},
                           Case{"screen-256color", true, true, screen_caps},
                           Case{"screen-256color", false, false, screen_caps},

@@ -1,5 +1,5 @@
 """Bytes that are not keys of the game: escape sequences split across writes, mouse
-reports and paste markers are never misread, and a lone Escape still acts at once."""
+reports, paste markers and keys the game ignores are never misread, and a lone Escape still acts at once."""
 import time
 import unittest
 
@@ -10,8 +10,8 @@ NOT_KEYS = (
     ("arrow split after ESC", [b"\x1b", 0.01, b"[A"]),
     ("arrow split after ESC [", [b"\x1b[", 0.01, b"D"]),
     ("SS3 arrow split", [b"\x1bO", 0.01, b"B"]),
-    ("X10 mouse report of game keys", [b"\x1b[M 1w"]),
-    ("X10 mouse report, bytes apart", [b"\x1b[M", 0.005, b"2", 0.005, b"a", 0.005, b"s"]),
+    ("st's Delete, Insert and Ctrl+Delete", [b"\x1b[P", b"\x1b[4h", b"\x1b[M"]),
+    ("Alt+[ and Alt+Shift+O with nothing after", [b"\x1b[", 0.1, b"\x1bO", 0.1]),
     ("SGR mouse press", [b"\x1b[<0;12;5M"]),
     ("SGR mouse release", [b"\x1b[<0;12;5m"]),
     ("bracketed paste markers", [b"\x1b[200~", b"\x1b[201~"]),

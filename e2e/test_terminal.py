@@ -12,6 +12,9 @@ from e2e.harness import (BRIGHT_WHITE, COLUMN_OFFSET, RED, Player, QoltTestCase,
 
 BLACK = 0
 
+HEIGHT = " " * 30 + "height = "
+WIDTH = " " * 30 + "width = "
+
 ENDING_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)
 
 
@@ -81,12 +84,17 @@ class TerminalTest(QoltTestCase):
         q, player = self.start_play()
         board = q.display()
         q.resize(70, 20)
-        q.wait_until(lambda: q.row_text(1).startswith("qolt needs a terminal of at least 80 x 24"),
+        q.wait_until(lambda: q.row_text(1).startswith("qolt needs a terminal of at least 80 x 23"),
                      5, "the notice")
         q.settle()
         self.assertEqual(q.row_text(1).rstrip(),
-                         "qolt needs a terminal of at least 80 x 24 (now 70 x 20)")
-        self.assertTrue(all(q.row_text(row).strip() == "" for row in range(2, 21)))
+                         "qolt needs a terminal of at least 80 x 23 (now 70 x 20)")
+        self.assertEqual(q.row_text(2).rstrip(),
+                         "Make the window larger, or press Escape to leave.")
+        self.assertTrue(all(q.row_text(row).strip() == "" for row in range(3, 21)))
+        # Nobody sees the board: keys typed now must not move or open anything.
+        q.send(b"s ")
+        q.settle()
         q.resize(80, 25)
         q.wait_until(lambda: q.display() == board, 5, "the whole game repainted")
         self.assertEqual(q.red_board_cells(10, 10), [(3, 2)])
@@ -96,6 +104,32 @@ class TerminalTest(QoltTestCase):
         before = q.display()
         q.send(b"\x1b")
         self.assert_given_back(q, before)
+
+
+    def test_escape_leaves_from_the_notice(self):
+        q, _ = self.start_play()
+        q.resize(70, 20)
+        q.wait_until(lambda: q.row_text(2).startswith("Make the window larger"), 5, "the notice")
+        q.send(b"\x1b")
+        self.assertEqual(q.wait_exit(), 0)
+        self.assertEqual(q.cursor, (3, 1))
+        self.assertEqual(q.termios_now(), q.termios_before)
+
+    def test_80_by_23_plays_and_follows_number_entry_to_row_24(self):
+        q = self.launch(cols=80, rows=23)
+        q.skip_title(b"4")
+        q.wait_until(lambda: q.row_text(6).startswith(HEIGHT), 5, "the height prompt")
+        # Six refusals bring the prompt down to the game's row 24, one below the terminal's last.
+        q.send(b"x\r" * 6)
+        q.wait_until(lambda: q.cursor == (23, len(HEIGHT) + 1) and q.row_text(23) == HEIGHT.ljust(80),
+                     5, "the prompt on the terminal's last row")
+        self.assertEqual(q.row_text(22).rstrip(), "Redo from start")
+        q.send(b"3\r")
+        q.wait_until(lambda: q.row_text(23).startswith(WIDTH), 5, "the width prompt")
+        self.assertEqual(q.row_text(22).rstrip(), HEIGHT + "3")
+        q.send(b"4\r0\r")
+        q.wait_board(4, 3)
+        self.assertEqual(q.red_board_cells(4, 3), [(1, 1)])
 
 
 class CharacterSetTest(QoltTestCase):

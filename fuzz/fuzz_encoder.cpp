@@ -1,7 +1,8 @@
 // The screen encoder against the strict interpreter of the tests. The first byte
 // chooses the terminal's capabilities, one bit each: back-colour erase, ECH, EL, ED,
-// REP, RI, CHA, VPA. The second: bit 0 set for no UTF-8, bits 1-3 the terminal's size
-// (25 x 80, 24 x 80, 30 x 100, 26 x 80, 25 x 81, 24 x 120, then 25 x 80 again). Then
+// REP, RI, CHA, VPA. The second: bit 0 set for no UTF-8, bit 4 set for a repeat of ASCII
+// only (as tmux has it), bits 1-3 the terminal's size
+// (25 x 80, 24 x 80, 30 x 100, 26 x 80, 25 x 81, 24 x 120, 23 x 80, then 25 x 80 again). Then
 // operations on the screen model, each starting with a byte whose low three bits choose:
 //   0 one cell (row, column, character, look)     1 a run in a row (row, column,
 //   2 a column from a row down (column, row,          length, character, look)
@@ -40,7 +41,7 @@ struct Size {
     int cols;
 };
 constexpr Size kSizes[8] = {{25, 80}, {24, 80},  {30, 100}, {26, 80},
-                            {25, 81}, {24, 120}, {25, 80},  {25, 80}};
+                            {25, 81}, {24, 120}, {23, 80},  {25, 80}};
 
 Cell looking(std::uint8_t ch, std::uint8_t look) {
     return Cell{ch, static_cast<std::uint8_t>(look & 15U),
@@ -64,11 +65,12 @@ TerminalCaps caps_from(std::uint8_t bits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input input(data, size);
-    const TerminalCaps caps = caps_from(input.byte());
+    TerminalCaps caps = caps_from(input.byte());
     const std::uint8_t terminal = input.byte();
+    caps.repeat_beyond_ascii = caps.repeat && (terminal & 16U) == 0;
     const bool utf8 = (terminal & 1U) == 0;
     const Size term_size = kSizes[(terminal >> 1U) & 7U];
-    const int rows_shown = term_size.rows == 24 ? 24 : 25;
+    const int rows_shown = std::min(term_size.rows, Screen::kRows);
 
     ScreenEncoder encoder(utf8, caps);
     encoder.set_geometry(rows_shown, term_size.cols > Screen::kCols, term_size.rows > rows_shown);

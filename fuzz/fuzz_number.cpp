@@ -13,7 +13,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/number_entry.h"
+#include "console/line_editor.h"
+#include "console/number_syntax.h"
 #include "console/screen.h"
 #include "fuzz/fuzz_check.h"
 

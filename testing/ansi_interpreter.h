@@ -57,6 +57,8 @@ public:
     int cursor_col() const { return col_; }
     bool cursor_visible() const { return cursor_visible_; }
     bool autowrap() const { return autowrap_; }
+    // The keypad and the cursor keys in application mode (DECKPAM, DECCKM).
+    bool keypad_application() const { return keypad_application_ && cursor_keys_application_; }
     const TermCell& pen() const { return pen_; }
     int scrolls() const { return scrolls_; }
     const std::vector<std::string>& errors() const { return errors_; }
@@ -86,6 +88,9 @@ private:
                 } else {
                     --row_;
                 }
+            } else if (b == '=' || b == '>') {
+                keypad_application_ = b == '=';
+                after_char_ = false;
             } else {
                 error("unknown escape ESC " + std::string(1, static_cast<char>(b)));
                 after_char_ = false;
@@ -230,6 +235,8 @@ private:
                 cursor_visible_ = on;
             } else if (p[0] == 7) {
                 autowrap_ = on;
+            } else if (p[0] == 1) {
+                cursor_keys_application_ = on;
             } else {
                 error("unknown private mode " + std::to_string(p[0]));
             }
@@ -270,6 +277,8 @@ private:
         case 'b':
             if (!caps_.repeat) return error("REP beyond the capabilities");
             if (!repeat_allowed) return error("REP not straight after a character");
+            if (last_cp_ >= 0x80 && !caps_.repeat_beyond_ascii)
+                return error("REP of a character beyond ASCII");
             one_parameter();
             if (strict_ && col_ - 1 + count(0) > cols_) error("REP past the row's end");
             for (int i = 0; i < count(0); ++i) put(last_cp_);
@@ -339,6 +348,8 @@ private:
     bool wrap_pending_ = false;
     bool cursor_visible_ = true;
     bool autowrap_ = true;
+    bool keypad_application_ = false;
+    bool cursor_keys_application_ = false;
     int scrolls_ = 0;
     State state_ = State::kGround;
     std::string params_;
@@ -360,14 +371,14 @@ inline int expected_bg_code(int pc) {
     return kCodes[pc];
 }
 
-// Empty when the terminal shows the first `rows` rows of the model (cells, colours
-// and the cursor), otherwise the first difference. A blank shows its background
-// alone, never blinking.
-inline std::string difference(const AnsiInterpreter& term, const Screen& model, int rows,
-                              bool utf8) {
+// Empty when the terminal's first `rows` rows show the model's rows from `first_row` on
+// (cells, colours and the cursor), otherwise the first difference. A blank shows its
+// background alone, never blinking.
+inline std::string difference(const AnsiInterpreter& term, const Screen& model, int rows, bool utf8,
+                              int first_row = 1) {
     for (int row = 1; row <= rows; ++row) {
         for (int col = 1; col <= Screen::kCols; ++col) {
-            const Cell& m = model.cell(row, col);
+            const Cell& m = model.cell(row + first_row - 1, col);
             const TermCell& t = term.cell(row, col);
             const std::string where = "(" + std::to_string(row) + "," + std::to_string(col) + ")";
             const char32_t cp = cp437_to_unicode(m.ch);
@@ -396,7 +407,7 @@ inline std::string difference(const AnsiInterpreter& term, const Screen& model, 
     }
     if (term.cursor_visible() != model.cursor_visible()) return "cursor visibility differs";
     if (model.cursor_visible()) {
-        if (term.cursor_row() != std::min(model.cursor_row(), rows) ||
+        if (term.cursor_row() != std::min(model.cursor_row() - first_row + 1, rows) ||
             term.cursor_col() != std::min(model.cursor_col(), Screen::kCols))
             return "cursor position differs";
     }

@@ -1,4 +1,4 @@
-// The real terminal: raw mode on the controlling terminal, taken once and
+// The POSIX terminal: raw mode on the controlling terminal, taken once and
 // given back on every way out, and the screen model shown on it.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/signals.h"
 
 namespace qolt {
 
@@ -34,8 +35,5 @@ private:
 // Whether the locale that LC_ALL, LC_CTYPE or LANG names (the first one set)
 // uses UTF-8; null or empty values are not set.
 bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
-
-// Ends the process by `signal`'s default action (the terminal already restored).
-[[noreturn]] void die_of_signal(int signal);
 
 }  // namespace qolt

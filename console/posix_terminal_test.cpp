@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/posix_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -162,6 +162,22 @@ TEST_F(Pty, TheEncodingFollowsTheTerminfoEntryOfTerm) {
     EXPECT_NE(bytes.find("#\x1b[59b"), std::string::npos);
 }
 
+TEST_F(Pty, EnterArrivesWhateverCarriageReturnSettingsItFinds) {
+    struct termios odd = found;
+    odd.c_iflag |= IGNCR | INLCR;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &odd), 0);
+    ASSERT_EQ(::tcgetattr(slave, &found), 0);
+    open_backend();
+    write_input(master, "\r");
+    std::deque<std::string> keys;
+    backend->read_keys(keys, backend->now() + 1000ms);
+    EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::kEnter)});
+    backend.reset();
+    struct termios after {};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(same_termios(after, found));
+}
+
 TEST_F(Pty, PresentShowsTheModelAndNothingWhenNothingChanged) {
     open_backend();
     Screen screen;
@@ -175,6 +191,7 @@ TEST_F(Pty, PresentShowsTheModelAndNothingWhenNothingChanged) {
     AnsiInterpreter& t = shown();
     EXPECT_EQ(difference(t, screen, 25, true), "");
     EXPECT_FALSE(t.autowrap());
+    EXPECT_TRUE(t.keypad_application());
     EXPECT_FALSE(t.cursor_visible());
 
     backend->present(screen);
@@ -324,6 +341,7 @@ TEST(PtyEnd, TheLastScreenStaysWithTheCursorBelowItAndTheModesRestored) {
         EXPECT_EQ(term.scrolls(), c.scrolls) << c.name;
         EXPECT_TRUE(term.cursor_visible()) << c.name;
         EXPECT_TRUE(term.autowrap()) << c.name;
+        EXPECT_FALSE(term.keypad_application()) << c.name;
         EXPECT_EQ(term.pen().fg, 0) << c.name;
         EXPECT_EQ(term.pen().bg, 0) << c.name;
         EXPECT_FALSE(term.pen().blink || term.pen().reverse) << c.name;
@@ -341,7 +359,7 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     open_pty(20, 60);
     open_backend();
     std::string start = read_output(master);
-    EXPECT_NE(start.find("qolt needs a terminal of at least 80 x 24 (now 60 x 20)"),
+    EXPECT_NE(start.find("qolt needs a terminal of at least 80 x 23 (now 60 x 20)"),
               std::string::npos);
 
     Screen screen;
@@ -357,6 +375,11 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     EXPECT_NE(narrow.find("qolt needs a terminal of at le"), std::string::npos);
     EXPECT_EQ(narrow.find("qolt needs a terminal of at lea"), std::string::npos);
 
+    // Keys typed meanwhile would act on a screen nobody sees.
+    write_input(master, "d ");
+    backend->read_keys(keys, backend->now() + 100ms);
+    EXPECT_EQ(keys, std::deque<std::string>{});
+
     resize(24, 80);
     screen.move_cursor(3, 2);
     screen.write("and on");
@@ -365,6 +388,21 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     t.feed(read_output(master));
     EXPECT_EQ(t.errors(), std::vector<std::string>{});
     EXPECT_EQ(difference(t, screen, 24, true), "");
+}
+
+TEST_F(Pty, EscapeLeavesWhileTheNoticeShows) {
+    TearDown();
+    open_pty(20, 60);
+    open_backend();
+    read_output(master);
+    write_input(master, "\x1b");
+    std::deque<std::string> keys;
+    EXPECT_THROW(backend->read_keys(keys, std::nullopt), ProgramExit);
+    backend.reset();
+    AnsiInterpreter t(20, 60, false);
+    t.feed(read_output(master));
+    EXPECT_EQ(t.cursor_row(), 3);
+    EXPECT_TRUE(t.cursor_visible());
 }
 
 TEST_F(Pty, AResizeRepaintsTheWholeScreen) {

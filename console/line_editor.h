@@ -1,4 +1,5 @@
-// Number entry: the number syntax and the line editor behind console_read_number.
+// The line editor of number entry: typing with echo and editing keys, on the
+// screen model, from wherever the text cursor stands.
 #pragma once
 
 #include <cstddef>
@@ -6,19 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/keys.h"
 #include "console/screen.h"
 
 namespace qolt {
-
-struct ParsedNumber {
-    enum class Status { kOk, kRedo, kOverflow };
-    Status status = Status::kRedo;
-    double value = 0;  // a float's or a 16-bit integer's value when kOk
-};
-
-// Reads a typed line as one number of the given kind.
-ParsedNumber parse_number(std::string_view line, NumberKind kind);
 
 // Edits one line typed on the screen, starting at the text cursor.
 class LineEditor {

@@ -1,0 +1,43 @@
+// Signals while the game holds the terminal. The handlers only note what came
+// and wake the wait through a self-pipe; a crash gives the terminal back from
+// its handler with bytes prepared in advance, then dies of its signal.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace qolt::signals {
+
+// Installs the handlers, keeping a signal ignored by whoever started us ignored.
+// `termios_fd` and `saved` are what a crash restores. False with `error` set when the
+// self-pipe cannot be made.
+bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error);
+void uninstall();
+
+// Readable when a signal has arrived since the last drain().
+int wake_fd();
+void drain();
+
+// What arrived since the last look; each take_ clears its own.
+int exit_signal();  // the first of SIGTERM, SIGHUP, SIGINT, SIGQUIT, or 0
+bool take_stop();
+bool take_continue();
+bool take_resize();
+
+// Whether a crash must give the terminal back; exchange semantics, so it happens once.
+void set_terminal_taken(bool taken);
+bool release_terminal();
+// What a crash writes before it restores the terminal's settings (at most 64 bytes are kept).
+void set_crash_bytes(std::string_view bytes);
+
+// Stops the process as SIGTSTP's default would; returns once continued.
+void stop_now();
+
+}  // namespace qolt::signals
+
+namespace qolt {
+// Ends the process by `signal`'s default action (the terminal already restored).
+[[noreturn]] void die_of_signal(int signal);
+}  // namespace qolt

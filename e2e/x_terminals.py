@@ -1,0 +1,380 @@
+"""Real X terminal emulators on private Xvfb displays: start one with a shell of ours
+in it, type into it with real X key events (XTEST, through xdotool), and read its
+cells back from screenshots.
+
+The shell in the terminal runs the lines written to a FIFO, so that a test can start
+qolt from it, save `stty -a` and print a calibration pattern. The cell grid and the
+terminal's palette come from that pattern: a magenta cell in the top left and the
+bottom right corners, the sixteen colours as full blocks and the eight background
+colours, so that no terminal's
+padding or palette has to be known in advance.
+"""
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import numpy
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN_SIZE = (1280, 800)
+MARKER = 5  # magenta: the corner cells of the calibration pattern
+PALETTE_COLUMN = 4  # the sixteen colours as ink from here on row 1, the eight as paper on row 2
+DEFAULT_INK_COLUMN = 22  # a full block in the default colours
+FULL_BLOCK = "\u2588"
+
+# The shell that runs in the terminal: each line from the FIFO is one command.
+DRIVER = r"""
+exec 3<>"$1"
+cd "$2"
+calibrate() {
+    printf '\033[?25l\033[0m\033[H\033[2J\033[45m \033[0m  '
+    for c in 30 31 32 33 34 35 36 37 90 91 92 93 94 95 96 97; do
+        printf '\033[%sm\342\226\210\033[0m' "$c"
+    done
+    printf '  \342\226\210\r\n   '
+    for c in 40 41 42 43 44 45 46 47; do printf '\033[%sm \033[0m' "$c"; done
+    set -- $(stty size)
+    printf '\033[%s;%sH\033[45m \033[0m\033[4;1H' "$1" "$2"
+    echo "$1 $2" > size.tmp && mv size.tmp size
+}
+while IFS= read -r line <&3; do eval "$line"; done
+"""
+
+
+# The font of every terminal: DejaVu Sans Mono at a fixed size, black background.
+XTERM = ["xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "11",
+         "-bg", "black", "-fg", "gray75", "-b", "0", "-bw", "0"]
+
+# name: (argv before the command, extra environment, program that must exist)
+# `blink` says how the terminal shows SGR 5: "blinks" (ink on and off), "steady" (no
+# blink at all) or "bright background" (urxvt: the background one step brighter).
+TERMINALS = {
+    "xterm": dict(argv=XTERM + ["-e"], blink="steady"),
+    "urxvt": dict(argv=["urxvt", "-geometry", "80x25+0+0", "-fn",
+                        "xft:DejaVu Sans Mono:pixelsize=15", "-bg", "black", "-fg", "gray75",
+                        "-b", "0", "-bl", "-sl", "0", "+sb", "-e"],
+                  blink="bright background"),
+    "st": dict(argv=["st", "-g", "80x25+0+0", "-f", "DejaVu Sans Mono:pixelsize=15", "-e"],
+               blink="blinks"),
+    "mlterm": dict(argv=["mlterm", "-g", "80x25+0+0", "-w", "15", "--fg", "gray75",
+                         "--bg", "black", "-O", "none", "-e"], blink="steady"),
+    "kitty": dict(argv=["kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono",
+                        "-o", "font_size=11", "-o", "remember_window_size=no",
+                        "-o", "initial_window_width=80c", "-o", "initial_window_height=25c",
+                        "-o", "window_padding_width=0", "-o", "background=#000000",
+                        "-o", "foreground=#bfbfbf", "-o", "linux_display_server=x11",
+                        "-o", "enable_audio_bell=no"],
+                  env={"LIBGL_ALWAYS_SOFTWARE": "1"}, blink="steady"),
+    "alacritty": dict(argv=["alacritty", "--config-file", "/dev/null",
+                            "-o", "window.dimensions.columns=80",
+                            "-o", "window.dimensions.lines=25",
+                            "-o", "font.normal.family=DejaVu Sans Mono", "-o", "font.size=11",
+                            "-o", "colors.primary.background='#000000'",
+                            "-o", "colors.primary.foreground='#bfbfbf'", "-e"],
+                      env={"LIBGL_ALWAYS_SOFTWARE": "1"}, blink="steady"),
+    "screen in xterm": dict(argv=XTERM + ["-e", "screen", "-q", "-c", "{dir}/screenrc"],
+                            needs="screen", blink="steady"),
+    "tmux in xterm": dict(argv=XTERM + ["-e", "tmux", "-L", "qolt-x-{display}", "-f",
+                                        "{dir}/tmux.conf", "new-session"],
+                          needs="tmux", blink="steady", status_line=True),
+}
+
+
+class CannotStart(Exception):
+    """The terminal is missing or does not come up on this machine."""
+
+
+def wait_for(predicate, timeout, what, poll=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(poll)
+
+
+def parse_xwd(data):
+    """The pixels of a TrueColor XWD dump, as rows x columns x RGB."""
+    header = numpy.frombuffer(data, dtype=">u4", count=25)
+    header_size, width, height = int(header[0]), int(header[4]), int(header[5])
+    byte_order, bits_per_pixel, bytes_per_line = int(header[7]), int(header[11]), int(header[12])
+    ncolors = int(header[19])
+    if bits_per_pixel not in (24, 32):
+        raise AssertionError(f"unexpected XWD depth: {bits_per_pixel} bits a pixel")
+    size = bits_per_pixel // 8
+    start = header_size + 12 * ncolors
+    raw = numpy.frombuffer(data, dtype=numpy.uint8, count=bytes_per_line * height, offset=start)
+    pixels = raw.reshape(height, bytes_per_line)[:, :width * size].reshape(height, width, size)
+    # LSBFirst: blue, green, red (and a pad byte).
+    if byte_order == 0:
+        return pixels[:, :, [2, 1, 0]]
+    return pixels[:, :, [size - 3, size - 2, size - 1]]
+
+
+class Grid:
+    """Where the cells are on the screen and which colours the terminal shows."""
+
+    def __init__(self, pixels, rows, cols):
+        self.rows, self.cols = rows, cols
+        # The marker: the first magenta pixel from the top left, whatever magenta
+        # this terminal shows.
+        wide = pixels.astype(int)
+        red, green, blue = wide[:, :, 0], wide[:, :, 1], wide[:, :, 2]
+        magenta = (red > 100) & (blue > 100) & (red > green + 25) & (blue > green + 25)
+        ys, xs = numpy.nonzero(magenta)
+        if len(ys) == 0:
+            raise AssertionError("the calibration pattern does not show")
+        top = ys.min()
+        marker = wide[top, xs[ys == top].min()]
+        ys, xs = numpy.nonzero(numpy.abs(wide - marker).sum(axis=2) <= 6)
+        self.y0, self.x0 = int(ys.min()), int(xs.min())
+        # The palette's magenta on row 1 is also marker-coloured: the far corner is
+        # the bottom right of what matches.
+        width = (int(xs.max()) + 1 - self.x0) / cols
+        height = (int(ys.max()) + 1 - self.y0) / rows
+        self.cw, self.ch = round(width), round(height)
+        if abs(width - self.cw) > 0.05 or abs(height - self.ch) > 0.05 or self.cw < 4:
+            raise AssertionError(f"the cell grid does not come out whole: {width} x {height}")
+        self.palette = [self.centre(pixels, 1, PALETTE_COLUMN + i) for i in range(16)]
+        self.paper = [self.centre(pixels, 2, PALETTE_COLUMN + i) for i in range(8)]
+        self.default_bg = self.centre(pixels, 2, 1)
+        self.default_fg = self.centre(pixels, 1, DEFAULT_INK_COLUMN)
+
+    def cell_pixels(self, pixels, row, col):
+        y, x = self.y0 + (row - 1) * self.ch, self.x0 + (col - 1) * self.cw
+        return pixels[y:y + self.ch, x:x + self.cw].reshape(-1, 3).astype(int)
+
+    def centre(self, pixels, row, col):
+        y = self.y0 + (row - 1) * self.ch + self.ch // 2
+        x = self.x0 + (col - 1) * self.cw + self.cw // 2
+        return pixels[y, x].astype(int)
+
+    # The game numbers its colours as the PC does (blue 1, red 4); the terminal as ANSI.
+    ANSI = (0, 4, 2, 6, 1, 5, 3, 7)
+
+    def ink(self, index):
+        if index is None:
+            return self.default_fg
+        return self.palette[self.ANSI[index % 8] + (8 if index >= 8 else 0)]
+
+    def background(self, index):
+        return self.default_bg if index is None else self.paper[self.ANSI[index]]
+
+
+class XTerminal:
+    """One terminal emulator on a display of its own, with our shell in it."""
+
+    def __init__(self, name, workdir):
+        self.name = name
+        self.spec = TERMINALS[name]
+        self.dir = workdir
+        self.procs = []
+        self.window = None
+        self.grid = None
+        program = self.spec.get("needs") or self.spec["argv"][0]
+        for needed in {program, self.spec["argv"][0], "Xvfb", "xdotool", "xwd"}:
+            if shutil.which(needed) is None:
+                raise CannotStart(f"{needed} is not installed")
+        self._start_display()
+        self._start_terminal()
+
+    # ----- start and stop
+
+    def _start_display(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_fd)
+        self.procs.append(xvfb)
+        with os.fdopen(read_fd) as ready:
+            number = ready.readline().strip()
+        if not number:
+            raise CannotStart("Xvfb did not start")
+        self.display = f":{number}"
+
+    def env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("LC_", "TMUX", "STY", "FAKETIME", "WAYLAND"))}
+        env.pop("LD_PRELOAD", None)
+        env.update(DISPLAY=self.display, LANG="C.UTF-8", TZ="UTC", HOME=self.dir,
+                   XDG_CONFIG_HOME=os.path.join(self.dir, "config"),
+                   XDG_RUNTIME_DIR=self.dir, TMUX_TMPDIR=self.dir)
+        env.update(self.spec.get("env", {}))
+        return env
+
+    def _start_terminal(self):
+        self.fifo = os.path.join(self.dir, "commands")
+        os.mkfifo(self.fifo)
+        driver = os.path.join(self.dir, "driver.sh")
+        with open(driver, "w") as f:
+            f.write(DRIVER)
+        # Both hold a lone Escape back to see whether a sequence follows (tmux 500 ms,
+        # screen 300 ms), so an Escape then a digit typed quicker reaches the game as Alt+digit:
+        # the short waits that players who use Escape set.
+        with open(os.path.join(self.dir, "screenrc"), "w") as f:
+            f.write("startup_message off\nvbell off\nmaptimeout 10\n")
+        with open(os.path.join(self.dir, "tmux.conf"), "w") as f:
+            f.write("set -s escape-time 10\n")
+        argv = [a.format(dir=self.dir, display=self.display.lstrip(":"))
+                for a in self.spec["argv"]]
+        argv += ["/bin/sh", driver, self.fifo, self.dir]
+        self.log = open(os.path.join(self.dir, "terminal.log"), "w")
+        self.procs.append(subprocess.Popen(argv, env=self.env(), stdout=self.log,
+                                           stderr=subprocess.STDOUT, start_new_session=True,
+                                           cwd=self.dir))
+        # Held open for writing, so that the shell's read never sees the end of the FIFO.
+        self._commands = os.open(self.fifo, os.O_RDWR)
+        try:
+            self.window = wait_for(self._find_window, 30, "the terminal's window", 0.1)
+            self.calibrate()
+        except AssertionError as e:
+            raise CannotStart(f"{e}; log: {self.log_text()[-400:]}") from None
+
+    def log_text(self):
+        self.log.flush()
+        with open(os.path.join(self.dir, "terminal.log"), errors="replace") as f:
+            return f.read()
+
+    def _find_window(self):
+        if self.procs[-1].poll() is not None:
+            raise AssertionError(f"the terminal ended with status {self.procs[-1].returncode}")
+        found = self.xdotool("search", "--onlyvisible", "--name", "", check=False).split()
+        best = None
+        for window in found:
+            geometry = self.geometry(window)
+            if (geometry and 200 < geometry[2] < SCREEN_SIZE[0]
+                    and (best is None or geometry[2] > best[1][2])):
+                best = (window, geometry)
+        return best and best[0]
+
+    def close(self):
+        try:
+            os.close(self._commands)
+        except (OSError, AttributeError):
+            pass
+        for proc in reversed(self.procs):
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+        if hasattr(self, "log"):
+            self.log.close()
+
+    # ----- X
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True,
+                                text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise AssertionError(f"xdotool {args} failed: {result.stderr}")
+        return result.stdout
+
+    def geometry(self, window=None):
+        out = self.xdotool("getwindowgeometry", "--shell", window or self.window, check=False)
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        try:
+            return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        except (KeyError, ValueError):
+            return None
+
+    def keys(self, *names, delay_ms=70):
+        """Real key presses, each its own X event; `delay_ms` apart, so that the game
+        reads Alt+[ and the next key as two keys, as it would from a person."""
+        self.xdotool("windowfocus", "--sync", self.window, check=False)
+        self.xdotool("key", "--clearmodifiers", "--delay", str(delay_ms), *names)
+
+    def type(self, text):
+        self.xdotool("windowfocus", "--sync", self.window, check=False)
+        self.xdotool("type", "--delay", "70", text)
+
+    def resize_cells(self, cols, rows):
+        """Resizes the window to `cols` x `rows` cells of the calibrated grid."""
+        pad_w, pad_h = self.padding
+        self.xdotool("windowsize", self.window, str(pad_w + cols * self.grid.cw),
+                     str(pad_h + rows * self.grid.ch))
+
+    def screenshot(self):
+        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), capture_output=True,
+                              timeout=20, check=True).stdout
+        return parse_xwd(data)
+
+    def save_png(self, pixels, name):
+        """A screenshot to look at: where a failing step leaves its evidence."""
+        path = os.path.join(self.dir, name + ".png")
+        if shutil.which("convert") is None:
+            return None
+        h, w, _ = pixels.shape
+        subprocess.run(["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-", path],
+                       input=numpy.ascontiguousarray(pixels, dtype=numpy.uint8).tobytes(),
+                       check=False, timeout=30)
+        return path
+
+    # ----- the shell in the terminal
+
+    def run(self, command):
+        os.write(self._commands, (command + "\n").encode())
+
+    def file(self, name):
+        return os.path.join(self.dir, name)
+
+    def read_file(self, name):
+        try:
+            with open(self.file(name)) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def wait_file(self, name, timeout=10):
+        return wait_for(lambda: self.read_file(name), timeout, f"the shell to write {name}")
+
+    def calibrate(self):
+        try:
+            os.remove(self.file("size"))
+        except FileNotFoundError:
+            pass
+        self.run("calibrate")
+        rows, cols = (int(v) for v in self.wait_file("size", 20).split())
+        self.rows, self.cols = rows, cols
+        # The whole window, not the pane of a multiplexer inside it.
+        self.window_rows = rows + (1 if self.spec.get("status_line") else 0)
+
+        def shows_pattern():
+            try:
+                return Grid(self.screenshot(), rows, cols)
+            except AssertionError:
+                return None
+        self.grid = wait_for(shows_pattern, 10, "the calibration pattern", 0.1)
+        # What the window has besides its cells, for resizing it by cells later.
+        _, _, width, height = self.geometry()
+        self.padding = (width - cols * self.grid.cw, height - self.window_rows * self.grid.ch)
+        return self.grid
+
+
+def terminal_version(name):
+    """The version line a terminal gives about itself, for the test log."""
+    program = TERMINALS[name].get("needs") or TERMINALS[name]["argv"][0]
+    flag = {"xterm": "-version", "urxvt": "-help", "st": "-v", "screen": "-v",
+            "tmux": "-V"}.get(program, "--version")
+    try:
+        out = subprocess.run([program, flag], capture_output=True, text=True, timeout=10)
+    except (OSError, subprocess.TimeoutExpired):
+        return "?"
+    text = (out.stdout + out.stderr).strip().splitlines()
+    return text[0] if text else "?"
+
+
+def new_workdir(name):
+    return tempfile.mkdtemp(prefix="qolt-x-" + "".join(c for c in name if c.isalnum()) + "-")
