@@ -219,6 +219,8 @@ def encoder():
         ("cursor_moves_xfree86", XTERM_XFREE86, 0, play),
         ("cursor_moves_screen", SCREEN, 0, play),
         ("cross_ascii_24_rows", ALL_CAPS, 1 | 1 << 1, cross),
+        ("cross_repeating_ascii_only", ALL_CAPS, 1 << 4, cross),
+        ("cross_23_rows", ALL_CAPS, 6 << 1, cross + cursor(24, 5, True) + SHOW),
         ("cross_wider_and_taller", ALL_CAPS, 2 << 1, cross + drawn_over(ord("Z")) + SHOW),
         ("number_entry_scrolls", ALL_CAPS, 3 << 1, entry),
         ("blanks_blinking_on_colour", 0x01 | 0x02 | 0x04, 4 << 1,
