@@ -119,5 +119,22 @@ void full_repaint_largest_board(benchmark::State& state) {
 }
 BENCHMARK(full_repaint_largest_board);
 
+// The costliest screen there is: every cell its own character and colours.
+void full_repaint_varied(benchmark::State& state) {
+    Screen screen;
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525U + 1013904223U;
+        return seed >> 8U;
+    };
+    for (int row = 1; row <= Screen::kRows; ++row)
+        for (int col = 1; col <= Screen::kCols; ++col)
+            screen.cell(row, col) = Cell{static_cast<std::uint8_t>(next() % 256U),
+                                         static_cast<std::uint8_t>(next() % 16U),
+                                         static_cast<std::uint8_t>(next() % 8U), next() % 5U == 0};
+    full_repaint(state, screen);
+}
+BENCHMARK(full_repaint_varied);
+
 }  // namespace
 }  // namespace qolt::bench

@@ -14,6 +14,7 @@ a desktop, every C++ program shares them. Pss and resident memory are reported b
 import argparse
 import json
 import os
+import re
 import shutil
 import statistics
 import sys
@@ -62,6 +63,12 @@ def memory(pid, executable):
     }
 
 
+def mines_shown(data):
+    """The mines in the bytes of a loss: each "@", and the repeats (CSI n b) that follow one."""
+    repeats = sum(int(n or b"1") for n in re.findall(rb"@\x1b\[(\d*)b", data))
+    return data.count(MINE) + repeats
+
+
 def qolt_title_and_loss(qolt, env):
     """One run: memory on the first title, then on the 23 x 69 board with 1584 mines once a
     mine has been opened and every mine is shown."""
@@ -71,7 +78,7 @@ def qolt_title_and_loss(qolt, env):
         s.settle(quiet=0.1)
         title = memory(s.pid, qolt)
         offset = qolt_to_a_loss(s)
-        shown = s.output[offset:].count(MINE)
+        shown = mines_shown(bytes(s.output[offset:]))
         if shown < 1584:
             raise Failure(f"the loss showed {shown} mines, not 1584")
         loss = memory(s.pid, qolt)

@@ -8,7 +8,7 @@ namespace {
 // Modes the game sets and gives back. The keypad in application mode, as full-screen
 // programs set it, so that terminals send the sequences the key decoder knows.
 constexpr std::string_view kTakeModes = "\x1b[?25l\x1b[?7l\x1b[?1h\x1b=";
-constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kClearInOwnColours = "\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>";
 
 std::string cursor_to(int row, int col) {
@@ -19,20 +19,24 @@ std::string cursor_to(int row, int col) {
 
 void AnsiDisplay::resize(int rows, int cols) {
     view_.set_size(rows, cols);
-    encoder_.set_geometry(view_.rows_shown(), cols > Screen::kCols);
+    encoder_.set_geometry(view_.rows_shown(), cols > Screen::kCols, rows > view_.rows_shown());
 }
 
 std::string AnsiDisplay::repaint() {
     encoder_.invalidate();
     std::string out(kTakeModes);
-    out += kClear;
     if (view_.too_small()) {
+        // The notice is no part of the game's screen: it comes in the terminal's own colours.
+        out += kClearInOwnColours;
         const std::vector<std::string> lines = view_.notice();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0) out += "\r\n";
             out += lines[i];
         }
-    } else if (last_) {
+        return out;
+    }
+    encoder_.clear(out);
+    if (last_) {
         view_.follow(*last_);
         encoder_.encode(device_screen(*last_), out);
     }

@@ -17,6 +17,7 @@ public:
     explicit AnsiDisplay(bool utf8 = true) : encoder_(utf8) {}
 
     void set_utf8(bool utf8) { encoder_.set_utf8(utf8); }
+    void set_capabilities(const TerminalCaps& caps) { encoder_.set_capabilities(caps); }
     // The size the terminal reports; the caller repaints.
     void resize(int rows, int cols);
     const TerminalView& view() const { return view_; }

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "console/ansi_interpreter_for_tests.h"
-#include "screens/title.h"
+#include "console/virtual_backend.h"
+#include "game/game.h"
+#include "testing/ansi_interpreter.h"
 
 namespace qolt {
 namespace {
@@ -34,14 +36,17 @@ struct SmallChangeCase {
     int cursor_col = 0;
 };
 
-// From a blank screen already shown (the terminal's cursor after its last cell, 7 on 0 in
-// effect) to the screen with the changes.
+// From a blank screen with the `before` changes already shown to the screen with the
+// changes, on a terminal of the capabilities given.
 std::string bytes_for(const std::vector<Change>& changes, bool utf8, int cursor_row = 0,
-                      int cursor_col = 0) {
-    ScreenEncoder encoder(utf8);
+                      int cursor_col = 0, const TerminalCaps& caps = {},
+                      const std::vector<Change>& before = {}) {
+    ScreenEncoder encoder(utf8, caps);
     Screen screen;
+    for (const Change& change : before) screen.cell(change.row, change.col) = change.cell;
     std::string out;
     encoder.encode(screen, out);
+    screen = Screen{};
     for (const Change& change : changes) screen.cell(change.row, change.col) = change.cell;
     if (cursor_row != 0) {
         screen.set_cursor_visible(true);
@@ -62,6 +67,10 @@ TEST(ScreenEncoderBytes, SmallChangesTakeTheShortestBytes) {
     const std::vector<SmallChangeCase> cases{
         {"nothing changed", {}, ""},
         {"a blank in another foreground looks the same", {{5, 5, make_cell(' ', 15)}}, ""},
+        {"a blinking blank looks the same", {{5, 5, make_cell(' ', 4, 0, true)}}, ""},
+        {"a blank after a blinking character is written without blink",
+         {{2, 2, make_cell('A', 4, 0, true)}, {2, 3, make_cell(' ', 4, 1, true)}},
+         "\x1b[2;2H\x1b[31;5mA\x1b[44;25m "},
         {"the character just left of the cursor", {{25, 79, make_cell('x')}}, "\bx"},
         {"the top-left corner", {{1, 1, make_cell('x')}}, "\x1b[Hx"},
         {"row 1 by column alone", {{1, 40, make_cell('Z', 14, 1)}}, "\x1b[;40H\x1b[93;44mZ"},
@@ -74,9 +83,9 @@ TEST(ScreenEncoderBytes, SmallChangesTakeTheShortestBytes) {
          {{10, 20, make_cell('#', 15)}, {11, 20, make_cell('#', 4)}},
          "\x1b[10;20H\x1b[97m#\n\b\x1b[31m#"},
         {"a blank on another background", {{3, 3, make_cell(' ', 7, 1)}}, "\x1b[3;3H\x1b[44m "},
-        {"blink on, then off",
+        {"blink on, then off: the plain one first, as it needs fewer codes",
          {{2, 2, make_cell('A', 4, 0, true)}, {2, 3, make_cell('B', 4)}},
-         "\x1b[2;2H\x1b[31;5mA\x1b[25mB"},
+         "\x1b[2;3H\x1b[31mB\b\b\x1b[5mA"},
         {"an unchanged blank rewritten instead of a motion",
          {{10, 20, make_cell('x')}, {10, 22, make_cell('y')}},
          "\x1b[10;20Hx y"},
@@ -116,6 +125,115 @@ TEST(ScreenEncoderBytes, WithoutUtf8OnlyAsciiIsSent) {
     out.clear();
     encoder.encode(screen, out);
     EXPECT_EQ(out, "");
+}
+
+struct RepertoireCase {
+    const char* name;
+    std::vector<Change> before;
+    std::vector<Change> changes;
+    std::string expected;
+    int cursor_row = 0;
+    int cursor_col = 0;
+};
+
+std::vector<Change> row_of(int row, int first, int last, Cell cell) {
+    std::vector<Change> changes;
+    for (int col = first; col <= last; ++col) changes.push_back({row, col, cell});
+    return changes;
+}
+
+std::vector<Change> with_x(std::vector<Change> changes) {
+    changes.push_back({7, 60, make_cell('x')});
+    return changes;
+}
+
+TEST(ScreenEncoderBytes, TheWholeRepertoireWhereTheTerminalHasIt) {
+    std::vector<Change> everywhere;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        const std::vector<Change> full = row_of(row, 1, 80, make_cell('#'));
+        everywhere.insert(everywhere.end(), full.begin(), full.end());
+    }
+    const std::vector<RepertoireCase> cases{
+        {"a character repeated",
+         {},
+         row_of(5, 10, 29, make_cell('#', 15)),
+         "\x1b[5;10H\x1b[97m#\x1b[19b"},
+        {"up one row by reverse index",
+         {},
+         {{10, 20, make_cell('a')}},
+         "\x1b[10;20Ha\x1bM\x1b[?25h",
+         9,
+         21},
+        {"far left by column absolute",
+         {},
+         {{10, 74, make_cell('a')}},
+         "\x1b[10;74Ha\x1b[9G\x1b[?25h",
+         10,
+         9},
+        {"far up by row absolute",
+         {},
+         {{20, 30, make_cell('a')}},
+         "\x1b[20;30Ha\x1b[9d\x1b[?25h",
+         9,
+         31},
+        {"blanks to the row's end erased", row_of(7, 60, 80, make_cell('#')), {}, "\x1b[20D\x1b[K"},
+        {"blanks inside a row erased",
+         with_x(row_of(7, 40, 50, make_cell('#'))),
+         {{7, 60, make_cell('x')}},
+         "\x1b[21D\x1b[11X"},
+        {"the whole screen erased", everywhere, {{1, 1, make_cell('x')}}, "\x1b[2J\x1b[Hx"},
+    };
+    for (const RepertoireCase& c : cases) {
+        EXPECT_EQ(
+            bytes_for(c.changes, true, c.cursor_row, c.cursor_col, all_capabilities(), c.before),
+            c.expected)
+            << c.name;
+    }
+}
+
+// Erasing is worth it only where erased cells take the background in effect.
+TEST(ScreenEncoderBytes, WithoutBackColourEraseBlanksAreWritten) {
+    TerminalCaps caps = all_capabilities();
+    caps.back_colour_erase = false;
+    const std::string bytes = bytes_for({}, true, 0, 0, caps, row_of(7, 40, 50, make_cell('#')));
+    EXPECT_EQ(bytes, "\x1b[7;40H \x1b[10b");
+}
+
+TEST(ScreenEncoderBytes, ClearErasesInBlackOnlyWhereThatFillsTheArea) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        bool taller;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"back-colour erase", all_capabilities(), false, "\x1b[0;37;40m\x1b[H\x1b[2J"},
+        {"no back-colour erase", {}, false, "\x1b[0m\x1b[H\x1b[2J"},
+        {"rows below the area keep the terminal's colours", all_capabilities(), true,
+         "\x1b[0m\x1b[H\x1b[2J"},
+    };
+    for (const Case& c : cases) {
+        ScreenEncoder encoder(true, c.caps);
+        encoder.set_geometry(Screen::kRows, false, c.taller);
+        std::string out;
+        encoder.clear(out);
+        EXPECT_EQ(out, c.expected) << c.name;
+        // What follows shows the model on such a terminal.
+        AnsiInterpreter term(c.taller ? 30 : 25, 80, false, c.caps);
+        term.scribble(U'Z');
+        term.feed(out);
+        Screen screen;
+        screen.move_cursor(12, 30);
+        screen.write("menu");
+        out.clear();
+        encoder.encode(screen, out);
+        term.feed(out);
+        EXPECT_EQ(difference(term, screen, 25, true), "") << c.name;
+        // Erased in black, the area needs only the text.
+        if (c.caps.back_colour_erase && !c.taller) {
+            EXPECT_LT(out.size(), 20U) << c.name;
+        }
+    }
 }
 
 TEST(ScreenEncoderBytes, OnAWiderTerminalColumn80LeavesTheCursorOnColumn81) {
@@ -180,20 +298,118 @@ TEST(ScreenEncoderBytes, InvalidateRepaintsEveryCell) {
     EXPECT_GE(out.size(), std::size_t{Screen::kRows * Screen::kCols});
 }
 
+// The interpreter is what the encoder is checked against: it must refuse what a terminal
+// of those capabilities would show otherwise.
+TEST(StrictInterpreter, RefusesWhatTheTerminalWouldShowOtherwise) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        std::string bytes;
+        std::string error;  // empty: taken without complaint
+    };
+    const TerminalCaps all = all_capabilities();
+    TerminalCaps ascii_repeat = all;
+    ascii_repeat.repeat_beyond_ascii = false;
+    const std::vector<Case> cases{
+        {"repeat right after a character", all, "#\x1b[5b", ""},
+        {"repeat beyond the capabilities", {}, "#\x1b[5b", "REP beyond the capabilities"},
+        {"repeat after a motion", all, "#\x1b[C\x1b[5b", "REP not straight after a character"},
+        {"repeat twice", all, "#\x1b[2b\x1b[2b", "REP not straight after a character"},
+        {"repeat past the row's end", all, "\x1b[;78H#\x1b[3b", "REP past the row's end"},
+        {"repeat of a block where only ASCII repeats", ascii_repeat, "\xe2\x96\x88\x1b[3b",
+         "REP of a character beyond ASCII"},
+        {"repeat of a block", all, "\xe2\x96\x88\x1b[3b", ""},
+        {"erase with blink", all, "\x1b[0;31;40;5m\x1b[3X", "erase with blink or reverse video"},
+        {"erase in reverse video", all, "\x1b[0;31;40;7m\x1b[K",
+         "erase with blink or reverse video"},
+        {"erase characters beyond the capabilities", {}, "\x1b[3X", "ECH beyond the capabilities"},
+        {"erase to the left", all, "\x1b[1K", "EL other than to the row's end"},
+        {"reverse index on the top row", all, "\x1bM", "reverse index on the top row scrolls"},
+        {"reverse index beyond the capabilities", {}, "\x1b[2H\x1bM", "unknown escape ESC M"},
+        {"column absolute beyond the capabilities", {}, "\x1b[5G", "CHA beyond the capabilities"},
+        {"row absolute beyond the capabilities", {}, "\x1b[5d", "VPA beyond the capabilities"},
+        {"a reset without colours", all, "\x1b[0m", "reset without colours after it"},
+    };
+    for (const Case& c : cases) {
+        AnsiInterpreter term(25, 80, true, c.caps);
+        term.feed(c.bytes);
+        const std::vector<std::string> expected =
+            c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error};
+        EXPECT_EQ(term.errors(), expected) << c.name;
+    }
+
+    // Without back-colour erase, erased cells take the terminal's own colours.
+    for (bool bce : {false, true}) {
+        TerminalCaps caps = all;
+        caps.back_colour_erase = bce;
+        AnsiInterpreter term(25, 80, true, caps);
+        term.feed("\x1b[0;37;44m\x1b[2J");
+        EXPECT_EQ(term.cell(12, 40).bg, bce ? 44 : 0);
+    }
+}
+
+// Terminals to check against: none of the repertoire, all of it, all but one piece and
+// one piece alone, then the geometries with all and none.
+struct TerminalConfig {
+    std::string name;
+    TerminalCaps caps;
+    bool utf8 = true;
+    int rows = 25;
+    int cols = 80;
+};
+
+std::vector<TerminalConfig> terminal_configs() {
+    using Flag = bool TerminalCaps::*;
+    const std::vector<std::pair<const char*, Flag>> flags{
+        {"back-colour erase", &TerminalCaps::back_colour_erase},
+        {"ECH", &TerminalCaps::erase_chars},
+        {"EL", &TerminalCaps::erase_line},
+        {"ED", &TerminalCaps::erase_display},
+        {"REP", &TerminalCaps::repeat},
+        {"REP beyond ASCII", &TerminalCaps::repeat_beyond_ascii},
+        {"RI", &TerminalCaps::reverse_index},
+        {"CHA", &TerminalCaps::column_absolute},
+        {"VPA", &TerminalCaps::row_absolute},
+    };
+    std::vector<TerminalConfig> configs{{"none", {}}, {"all", all_capabilities()}};
+    for (const auto& [name, flag] : flags) {
+        TerminalConfig without{std::string("all but ") + name, all_capabilities()};
+        without.caps.*flag = false;
+        configs.push_back(without);
+        TerminalConfig alone{std::string(name) + " alone", {}};
+        alone.caps.*flag = true;
+        // Erasing needs back-colour erase to be of use.
+        if (flag != &TerminalCaps::back_colour_erase && name[0] == 'E')
+            alone.caps.back_colour_erase = true;
+        configs.push_back(alone);
+    }
+    for (const TerminalCaps& caps : {TerminalCaps{}, all_capabilities()}) {
+        const char* which = caps.repeat ? "all" : "none";
+        configs.push_back({std::string(which) + ", 24 rows", caps, true, 24, 80});
+        configs.push_back({std::string(which) + ", 23 rows", caps, true, 23, 80});
+        configs.push_back({std::string(which) + ", 30 x 100", caps, true, 30, 100});
+        configs.push_back({std::string(which) + ", 26 rows", caps, true, 26, 80});
+        configs.push_back({std::string(which) + ", no UTF-8", caps, false, 25, 80});
+        configs.push_back({std::string(which) + ", no UTF-8, 24 x 120", caps, false, 24, 120});
+    }
+    return configs;
+}
+
+ScreenEncoder encoder_for(const TerminalConfig& config) {
+    ScreenEncoder encoder(config.utf8, config.caps);
+    const int rows_shown = std::min(config.rows, Screen::kRows);
+    encoder.set_geometry(rows_shown, config.cols > 80, config.rows > rows_shown);
+    return encoder;
+}
+
 // Random screens and changes, read back through the interpreter: every cell, colour and
 // the cursor must match the model, and a second encode must have nothing to say.
 TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
-    struct Config {
-        bool utf8;
-        int term_rows;
-        int term_cols;
-    };
-    const std::vector<Config> configs{
-        {true, 25, 80}, {true, 24, 80}, {true, 30, 100}, {false, 25, 80}, {false, 24, 120}};
     const std::vector<std::uint8_t> alphabet{' ', ' ', ' ', 0,   '#', '#', '*', '@',
                                              '1', '8', 219, 219, 255, 1,   130, 176};
-    for (const Config& config : configs) {
-        std::mt19937 rng(1234U + static_cast<unsigned>(config.term_rows * 7 + config.term_cols));
+    for (const TerminalConfig& config : terminal_configs()) {
+        SCOPED_TRACE(config.name);
+        std::mt19937 rng(1234U + static_cast<unsigned>(config.rows * 7 + config.cols));
         auto pick = [&rng](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(rng);
         };
@@ -204,18 +420,17 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
                                         : alphabet[static_cast<std::size_t>(pick(0, last_letter))];
             return make_cell(ch, pick(0, 15), pick(0, 7), pick(0, 4) == 0);
         };
-        const int rows_shown = config.term_rows == 24 ? 24 : 25;
-        ScreenEncoder encoder(config.utf8);
-        encoder.set_geometry(rows_shown, config.term_cols > 80);
-        AnsiInterpreter term(config.term_rows, config.term_cols);
+        const int rows_shown = std::min(config.rows, Screen::kRows);
+        ScreenEncoder encoder = encoder_for(config);
+        AnsiInterpreter term(config.rows, config.cols, true, config.caps);
         term.scribble(U'Z');
 
         Screen screen;
         for (int row = 1; row <= Screen::kRows; ++row)
             for (int col = 1; col <= Screen::kCols; ++col) screen.cell(row, col) = random_cell();
 
-        for (int step = 0; step < 300; ++step) {
-            switch (pick(0, 7)) {
+        for (int step = 0; step < 200; ++step) {
+            switch (pick(0, 8)) {
             case 0:
             case 1: {
                 const int n = pick(1, 6);
@@ -245,10 +460,21 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
                 }
                 break;
             case 5: screen.scroll(); break;
-            case 6:
+            case 6: {
                 // Blanks and colours only: what looks the same must not be sent.
-                screen.cell(pick(1, 25), pick(1, 80)).fg = static_cast<std::uint8_t>(pick(0, 15));
+                Cell& cell = screen.cell(pick(1, 25), pick(1, 80));
+                cell.fg = static_cast<std::uint8_t>(pick(0, 15));
+                cell.blink = !cell.blink;
                 break;
+            }
+            case 7: {
+                // Most of the screen blank at once, as a clear brings.
+                screen.set_color(pick(0, 31), pick(0, 1) == 0 ? 0 : pick(0, 7));
+                screen.clear();
+                screen.move_cursor(pick(1, 25), pick(1, 60));
+                screen.write("Select your difficulty level");
+                break;
+            }
             default:
                 if (pick(0, 9) == 0) {
                     term.scribble(U'Z');
@@ -259,9 +485,7 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
             encoder.encode(screen, out);
             term.feed(out);
             ASSERT_EQ(term.errors(), std::vector<std::string>{}) << "step " << step;
-            ASSERT_EQ(difference(term, screen, rows_shown, config.utf8), "")
-                << "step " << step << ", utf8 " << config.utf8 << ", " << config.term_rows << " x "
-                << config.term_cols;
+            ASSERT_EQ(difference(term, screen, rows_shown, config.utf8), "") << "step " << step;
             ASSERT_EQ(term.scrolls(), 0);
             out.clear();
             encoder.encode(screen, out);
@@ -270,148 +494,146 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
     }
 }
 
-// The game's screens, built the way the game draws them.
-struct GameScreens : ::testing::Test {
-    static constexpr int kOffset = 5;  // board column x is screen column x + 5
-
-    void draw_menu_with_custom_prompts() {
-        screen.set_color(15, 0);
-        screen.clear();
-        screen.print_line(std::string(23, ' ') + "Select your difficulty level");
-        screen.set_color(2);
-        screen.print_line(std::string(27, ' ') + "1: Newbie: 10x10");
-        screen.set_color(3);
-        screen.print_line(std::string(26, ' ') + "2: Advancer: 15x15");
-        screen.set_color(4);
-        screen.print_line(std::string(24, ' ') + "3: Professional: 20x20");
-        screen.set_color(5);
-        screen.print_line(std::string(30, ' ') + "4: Custom");
-        screen.print_line(std::string(30, ' ') + "height = 23");
-        screen.print_line(std::string(30, ' ') + "width = 69");
-        screen.print_line(std::string(25, ' ') + "number of bombs = 1584");
+// A backend that sends every screen the game shows through an encoder to a strict
+// interpreter, as the terminal backend would, and checks what the terminal then shows.
+class InterpretingBackend : public VirtualBackend {
+public:
+    explicit InterpretingBackend(const TerminalConfig& config)
+        : config_(config),
+          encoder_(encoder_for(config)),
+          term_(config.rows, config.cols, true, config.caps) {
+        term_.scribble(U'Z');
     }
 
-    void draw_cell(int x, int y, std::uint8_t glyph, int fg) {
-        screen.set_color(fg);
-        screen.move_cursor(y, x + kOffset);
-        screen.print_line(std::string(1, static_cast<char>(glyph)));
-    }
-
-    void draw_board(int width, int height) {
-        screen.clear();
-        screen.set_color(15, 0);
-        for (int x = 1; x <= width; ++x)
-            for (int y = 1; y <= height; ++y) draw_cell(x, y, '#', 15);
-    }
-
-    void redraw_cursor(int prev_x, int prev_y, int x, int y) {
-        draw_cell(prev_x, prev_y, screen.cell(prev_y, prev_x + kOffset).ch, 15);
-        draw_cell(x, y, screen.cell(y, x + kOffset).ch, 4);
-        screen.set_color(15);
-    }
-
-    std::size_t present() {
+    void present(const Screen& screen) override {
+        VirtualBackend::present(screen);
         std::string out;
-        encoder.encode(screen, out);
-        term.feed(out);
-        EXPECT_EQ(term.errors(), std::vector<std::string>{});
-        EXPECT_EQ(difference(term, screen, 25, true), "");
-        return out.size();
+        encoder_.encode(screen, out);
+        term_.feed(out);
+        bytes.push_back(out.size());
+        if (!per_key.empty()) per_key.back() += out.size();
+        const int rows_shown = std::min(config_.rows, Screen::kRows);
+        EXPECT_EQ(term_.errors(), std::vector<std::string>{}) << "screen " << bytes.size();
+        EXPECT_EQ(difference(term_, screen, rows_shown, config_.utf8), "")
+            << "screen " << bytes.size();
+        out.clear();
+        encoder_.encode(screen, out);
+        EXPECT_EQ(out, "") << "screen " << bytes.size();
     }
 
-    static void report(const char* what, std::size_t bytes) {
-        std::printf("[   bytes  ] %s: %zu\n", what, bytes);
+    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
+        const std::size_t before = keys.size();
+        VirtualBackend::read_keys(keys, deadline);
+        for (std::size_t i = before; i < keys.size(); ++i) per_key.push_back(0);
     }
 
-    Screen screen;
-    ScreenEncoder encoder;
-    AnsiInterpreter term{25, 80};
+    std::vector<std::size_t> bytes;    // what each screen shown cost
+    std::vector<std::size_t> per_key;  // what the screens after each key cost together
+
+private:
+    TerminalConfig config_;
+    ScreenEncoder encoder_;
+    AnsiInterpreter term_;
 };
 
-TEST_F(GameScreens, LargestBoardAfterTheMenuAndEveryPlayStepStayWithinTheirBytes) {
-    draw_menu_with_custom_prompts();
-    present();
-    draw_board(69, 23);
-    redraw_cursor(1, 1, 1, 1);
-    const std::size_t board = present();
-    report("69 x 23 board over the menu and custom prompts", board);
-    EXPECT_LE(board, 2200U);
+const std::string kEscape = key::plain(key::kEscape);
 
-    struct Move {
-        const char* name;
-        int dx;
-        int dy;
-    };
-    int x = 1;
-    int y = 1;
-    for (const Move& move : {Move{"cursor right", 1, 0}, Move{"cursor down", 0, 1},
-                             Move{"cursor left", -1, 0}, Move{"cursor up", 0, -1}}) {
-        redraw_cursor(x, y, x + move.dx, y + move.dy);
-        x += move.dx;
-        y += move.dy;
-        const std::size_t bytes = present();
-        report(move.name, bytes);
-        EXPECT_LE(bytes, 24U) << move.name;
+struct GameRun {
+    InterpretingBackend backend;
+    Console console{backend};
+    Game game{console};
+
+    explicit GameRun(const TerminalConfig& config) : backend(config) {}
+
+    // Keys one at a time, each a tenth of a second after the one before.
+    void type(std::string_view keys) {
+        for (char c : keys) backend.type(std::string(1, c), Millis{100});
     }
+    void play() {
+        try {
+            game.run_game();
+        } catch (const ProgramExit&) {
+        } catch (const VirtualBackend::ScriptExhausted&) {
+        }
+    }
+};
 
-    // A flag: the cursor cell's character alone changes.
-    draw_cell(x, y, '*', 15);
-    redraw_cursor(x, y, x, y);
-    const std::size_t flag = present();
-    report("flag", flag);
-    EXPECT_LE(flag, 24U);
-
-    redraw_cursor(x, y, x, y);
-    EXPECT_EQ(present(), 0U);
+// Whole runs of the real game: the title both times, the menu, number entry, play in
+// every direction, a flag, an opening, a loss and the way out.
+TEST(ScreenEncoderGame, EveryScreenOfRealRunsShowsAsTheModel) {
+    const std::vector<std::pair<const char*, std::string>> scripts{
+        {"newbie board played", "xx1dddsswwaa\r \x1b"},
+        {"largest custom board with its cross", "xx423\r69\r0\rddddddddddssssss \x1b"},
+        {"professional board lost", "xx3 dsdsdsdsdsdsds   x"},
+    };
+    for (const TerminalConfig& config : terminal_configs()) {
+        for (const auto& [name, keys] : scripts) {
+            SCOPED_TRACE(config.name + ": " + name);
+            GameRun run(config);
+            run.backend.set_seconds_since_midnight(3600);
+            run.type(keys);
+            run.play();
+            EXPECT_GT(run.backend.bytes.size(), keys.size());
+        }
+    }
 }
 
-TEST_F(GameScreens, OpeningTheLargestCrossStaysWithin1000Bytes) {
-    draw_board(69, 23);
-    redraw_cursor(1, 1, 35, 12);
-    present();
-    // Full blocks are the costliest glyph (three bytes each).
-    for (int x = 1; x <= 69; ++x) draw_cell(x, 12, 219, 15);
-    for (int y = 1; y <= 23; ++y) draw_cell(35, y, 219, 15);
-    redraw_cursor(35, 12, 35, 12);
-    const std::size_t cross = present();
-    report("largest cross opened (all full blocks)", cross);
-    EXPECT_LE(cross, 1000U);
+// A board of the game's own after the keys, each later key's bytes measured.
+std::vector<std::size_t> bytes_of_keys(const TerminalConfig& config, std::string_view setup,
+                                       std::string_view keys) {
+    GameRun run(config);
+    run.backend.set_seconds_since_midnight(3600);
+    run.type(setup);
+    std::size_t before = 0;
+    run.type(keys);
+    run.backend.type(kEscape, Millis{100});
+    run.play();
+    // The keys of interest come before the Escape that ends the run.
+    const std::vector<std::size_t>& all = run.backend.per_key;
+    if (all.size() < keys.size() + 1) return {};
+    before = all.size() - keys.size() - 1;
+    return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end() - 1};
 }
 
-TEST_F(GameScreens, FullRepaintSizes) {
-    // The title's second showing: blinking red, every cell written in one pen.
-    screen.set_color(20, 0);
-    screen.clear();
-    for (int i = 0; i < 4; ++i) screen.print_line(std::string(78, ' '));
-    for (std::string_view row : TITLE_ART) screen.print_line(row);
-    screen.print_line("");
-    screen.print_line(CREDIT_LINE);
-    const std::size_t title = present();
-    report("full repaint, title art in blinking red", title);
+TEST(ScreenEncoderGame, CursorMovesOnThe20By20BoardAreCheap) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        std::size_t most;
+    };
+    const std::vector<Case> cases{{"all of the repertoire", all_capabilities(), 12},
+                                  {"none of it", {}, 19}};
+    for (const Case& c : cases) {
+        // Into the board first, so that every direction can move.
+        const std::vector<std::size_t> moves =
+            bytes_of_keys({c.name, c.caps}, "xx3ddddssss", "dsaw");
+        ASSERT_EQ(moves.size(), 4U) << c.name;
+        for (std::size_t bytes : moves) {
+            EXPECT_GT(bytes, 0U) << c.name;
+            EXPECT_LE(bytes, c.most) << c.name;
+        }
+    }
+}
 
-    // The largest board in mid-game: counts, open blocks, flags and the red cursor.
-    draw_board(69, 23);
-    std::mt19937 rng(7);
-    const std::array<std::uint8_t, 6> glyphs{'#', '#', '*', 219, '1', '3'};
-    for (int x = 1; x <= 69; ++x)
-        for (int y = 1; y <= 23; ++y) draw_cell(x, y, glyphs[rng() % glyphs.size()], 15);
-    redraw_cursor(1, 1, 30, 10);
-    encoder.invalidate();
-    const std::size_t board = present();
-    report("full repaint, 69 x 23 board in mid-game", board);
-
-    // The costliest screen: every cell its own character and colours.
-    for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col)
-            screen.cell(row, col) =
-                make_cell(static_cast<std::uint8_t>(rng() % 256U), static_cast<int>(rng() % 16U),
-                          static_cast<int>(rng() % 8U), rng() % 5U == 0);
-    encoder.invalidate();
-    const std::size_t varied = present();
-    report("full repaint, random characters and colours", varied);
-
-    // Every cell is written at least once.
-    for (std::size_t bytes : {title, board, varied}) EXPECT_GE(bytes, 2000U);
+TEST(ScreenEncoderGame, TheLargestCrossIsCheapWithRepeat) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        std::size_t most;
+    };
+    TerminalCaps ascii_repeat = all_capabilities();
+    ascii_repeat.repeat_beyond_ascii = false;
+    const std::vector<Case> cases{{"all of the repertoire", all_capabilities(), 125},
+                                  {"a repeat of ASCII only", ascii_repeat, 320},
+                                  {"none of it", {}, 400}};
+    std::string to_middle(34, 'd');
+    to_middle += std::string(11, 's');
+    for (const Case& c : cases) {
+        const std::vector<std::size_t> open =
+            bytes_of_keys({c.name, c.caps}, "xx423\r69\r0\r" + to_middle, " ");
+        ASSERT_EQ(open.size(), 1U);
+        EXPECT_LE(open[0], c.most) << c.name;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "console/ansi_display.h"
 #include "console/key_decoder.h"
+#include "console/terminfo.h"
 
 namespace qolt {
 namespace {
@@ -285,6 +286,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
     }
     session->raw = raw_mode(session->saved);
     session->display.set_utf8(locale_is_utf8());
+    session->display.set_capabilities(terminal_capabilities(environment_from_process()));
     // The handlers come first, so that no way out finds the terminal raw and unguarded.
     if (!signals::install(in_fd, out_fd, session->saved, error)) {
         g_session_open = false;

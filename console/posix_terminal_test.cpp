@@ -13,13 +13,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "console/ansi_interpreter_for_tests.h"
 #include "console/key_decoder.h"
+#include "testing/ansi_interpreter.h"
+#include "testing/terminfo_entry.h"
 
 namespace qolt {
 namespace {
@@ -103,7 +106,7 @@ struct Pty : ::testing::Test {
     int term_cols = 80;
     struct termios found {};
     std::unique_ptr<TerminalBackend> backend;
-    AnsiInterpreter term{25, 80, false};
+    AnsiInterpreter term{25, 80, false, all_capabilities()};
 };
 
 TEST_F(Pty, RawModeWhileOpenAndTheSettingsGivenBackExactly) {
@@ -122,6 +125,41 @@ TEST_F(Pty, RawModeWhileOpenAndTheSettingsGivenBackExactly) {
     struct termios after {};
     ASSERT_EQ(::tcgetattr(slave, &after), 0);
     EXPECT_TRUE(same_termios(after, found));
+}
+
+// The terminal named by TERM says what the encoder may send: here an entry that
+// repeats but does not erase in the colours in effect.
+TEST_F(Pty, TheEncodingFollowsTheTerminfoEntryOfTerm) {
+    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    testing::EntrySource source;
+    source.strings = {{121, "%p1%c\x1b[%p2%{1}%-%db"}};
+    testing::write_entry(dir, "qolt-repeats", testing::compiled_entry(source));
+    const char* old_term = std::getenv("TERM");
+    const std::string saved_term = old_term != nullptr ? old_term : "";
+    ::setenv("TERMINFO", dir, 1);
+    ::setenv("TERM", "qolt-repeats", 1);
+    open_backend();
+    ::unsetenv("TERMINFO");
+    if (old_term != nullptr) {
+        ::setenv("TERM", saved_term.c_str(), 1);
+    } else {
+        ::unsetenv("TERM");
+    }
+    std::filesystem::remove_all(dir);
+
+    TerminalCaps repeat_only;
+    repeat_only.repeat = true;
+    AnsiInterpreter terminal(25, 80, false, repeat_only);
+    Screen screen;
+    screen.move_cursor(5, 1);
+    screen.write(std::string(60, '#'));
+    backend->present(screen);
+    const std::string bytes = read_output(master);
+    terminal.feed(bytes);
+    EXPECT_EQ(terminal.errors(), std::vector<std::string>{});
+    EXPECT_EQ(difference(terminal, screen, 25, true), "");
+    EXPECT_NE(bytes.find("#\x1b[59b"), std::string::npos);
 }
 
 TEST_F(Pty, EnterArrivesWhateverCarriageReturnSettingsItFinds) {
@@ -283,7 +321,7 @@ TEST(PtyEnd, TheLastScreenStaysWithTheCursorBelowItAndTheModesRestored) {
         int master = -1;
         int slave = -1;
         ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
-        AnsiInterpreter term(c.term_rows, 80, false);
+        AnsiInterpreter term(c.term_rows, 80, false, all_capabilities());
         Screen screen;
         if (c.last_text_row != 0) {
             screen.move_cursor(c.last_text_row, 30);
@@ -346,7 +384,7 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     screen.move_cursor(3, 2);
     screen.write("and on");
     backend->present(screen);
-    AnsiInterpreter t(24, 80, false);
+    AnsiInterpreter t(24, 80, false, all_capabilities());
     t.feed(read_output(master));
     EXPECT_EQ(t.errors(), std::vector<std::string>{});
     EXPECT_EQ(difference(t, screen, 24, true), "");
@@ -378,7 +416,7 @@ TEST_F(Pty, AResizeRepaintsTheWholeScreen) {
     resize(30, 100);
     std::deque<std::string> keys;
     backend->read_keys(keys, backend->now());
-    AnsiInterpreter t(30, 100, false);
+    AnsiInterpreter t(30, 100, false, all_capabilities());
     t.scribble(U'Z');
     t.feed(read_output(master));
     EXPECT_EQ(t.errors(), std::vector<std::string>{});
@@ -486,7 +524,7 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     ::kill(pid, SIGCONT);
     EXPECT_TRUE(eventually(
         [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
-    AnsiInterpreter again(25, 80, false);
+    AnsiInterpreter again(25, 80, false, all_capabilities());
     again.scribble(U'Z');
     again.feed(read_output(master));
     EXPECT_EQ(again.errors(), std::vector<std::string>{});

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/ansi_display.h"
-#include "console/ansi_interpreter_for_tests.h"
+#include "testing/ansi_interpreter.h"
 
 namespace qolt {
 namespace {
@@ -159,6 +159,23 @@ TEST(AnsiDisplay, TooSmallShowsOnlyTheNoticeUntilTheSizeComesBack) {
     large.feed(display.repaint());
     EXPECT_EQ(large.errors(), std::vector<std::string>{});
     EXPECT_EQ(difference(large, screen, 25, true), "");
+}
+
+// The notice is the terminal's, not the game's: the same colours whatever the terminal
+// can do, so that it looks alike everywhere.
+TEST(AnsiDisplay, TheNoticeComesInTheTerminalsOwnColours) {
+    for (const TerminalCaps& caps : {TerminalCaps{}, all_capabilities()}) {
+        AnsiDisplay display;
+        display.set_capabilities(caps);
+        display.resize(20, 60);
+        AnsiInterpreter small(20, 60, false, caps);
+        small.feed(display.repaint());
+        EXPECT_EQ(small.errors(), std::vector<std::string>{});
+        EXPECT_EQ(small.cell(1, 1).cp, U'q');
+        EXPECT_EQ(small.cell(1, 1).fg, 0) << caps.repeat;
+        EXPECT_EQ(small.cell(1, 1).bg, 0) << caps.repeat;
+        EXPECT_EQ(small.cell(10, 30).bg, 0) << caps.repeat;
+    }
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ def game_environment(fake_time=None, locale="C.UTF-8"):
     env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "FAKETIME"))}
     # PYTHONCOERCECLOCALE=0: under the C locale the Python wrapper that starts qolt would
     # otherwise set LC_CTYPE=C.UTF-8 for itself and hand it on.
-    env.update(LANG=locale, TERM="xterm", TZ="UTC", PYTHONCOERCECLOCALE="0")
+    # xterm-xfree86: xterm's entry without the repeat command, which pyte does not know.
+    env.update(LANG=locale, TERM="xterm-xfree86", TZ="UTC", PYTHONCOERCECLOCALE="0")
     env.pop("LD_PRELOAD", None)
     if fake_time is not None:
         # The library itself: the faketime command would stand between us and qolt's pid.
@@ -79,6 +80,15 @@ class EmulatorScreen(pyte.Screen):
     def reset(self):
         super().reset()
         self.cursor.attrs = self.default_char
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        # pyte erases only the cells it has stored; a terminal erases every one.
+        super().erase_in_display(how, *args, **kwargs)
+        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y),
+                2: range(self.lines), 3: range(self.lines)}.get(how, ())
+        for y in rows:
+            for x in range(self.columns):
+                self.buffer[y][x] = self.cursor.attrs
 
     def select_graphic_rendition(self, *attrs):
         blink, bright = self.cursor.attrs.blink, self.cursor.attrs.bright

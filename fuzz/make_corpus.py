@@ -153,6 +153,83 @@ def game():
           keys(0xC0, ord("W"), 0x04, 0x05, 0x06, 0x07, 0xAC, 0xAD, 0xAE) + keys(ENTER) * 3)
 
 
+# --- fuzz_encoder: capabilities, terminal, then operations -------------------
+
+ALL_CAPS = 0xFF
+XTERM_XFREE86 = 0xFF & ~0x10  # all but the repeat
+SCREEN = 0x04 | 0x08 | 0x20 | 0x40 | 0x80  # no back-colour erase, ECH or REP
+
+
+def look(fg, bg=0, blink=False):
+    return fg | bg << 4 | (0x80 if blink else 0)
+
+
+def cell(row, col, ch, lk):
+    return bytes([0, row - 1, col - 1, ch, lk])
+
+
+def run(row, col, length, ch, lk):
+    return bytes([1, row - 1, col - 1, length, ch, lk])
+
+
+def column(col, row, ch, lk):
+    return bytes([2, col - 1, row - 1, ch, lk])
+
+
+def clear(lk):
+    return bytes([3, lk])
+
+
+def cursor(row, col, visible=False, past_end=False):
+    return bytes([5, row - 1, col - 1, (1 if visible else 0) | (2 if past_end else 0)])
+
+
+SHOW = bytes([6])
+SCROLL = bytes([4])
+
+
+def drawn_over(ch):
+    return bytes([7, ch])
+
+
+def board(width, height, lk=look(15)):
+    out = clear(look(15))
+    for y in range(1, height + 1):
+        out += run(y, 6, width - 1, ord("#"), lk)
+    return out
+
+
+def encoder():
+    t = "encoder"
+    title = clear(look(7)) + b"".join(run(r, 8, 60, ord("#"), look(7)) for r in range(3, 21))
+    title += run(23, 4, 50, ord("x"), look(7)) + SHOW
+    title += b"".join(run(r, 8, 60, ord("#"), look(4, 0, True)) for r in range(3, 21)) + SHOW
+    menu = clear(look(15)) + run(1, 24, 27, ord("S"), look(15)) + run(2, 28, 15, ord("1"), look(2))
+    menu += run(3, 27, 17, ord("2"), look(3)) + SHOW
+    play = board(20, 20) + cell(1, 6, ord("#"), look(4)) + SHOW
+    play += cell(1, 6, ord("#"), look(15)) + cell(1, 7, ord("#"), look(4)) + SHOW
+    play += cell(1, 7, ord("#"), look(15)) + cell(2, 7, ord("#"), look(4)) + SHOW
+    play += cell(2, 7, ord("#"), look(15)) + cell(1, 7, ord("#"), look(4)) + SHOW
+    cross = board(69, 23) + run(12, 6, 68, 219, look(15)) + column(40, 1, 219, look(15)) + SHOW
+    entry = menu + cursor(6, 40, True) + run(6, 31, 9, ord("h"), look(5)) + SHOW
+    entry += SCROLL + SCROLL + cursor(24, 80, True, True) + SHOW
+    for name, caps, terminal, ops in [
+        ("title_and_menu_all_caps", ALL_CAPS, 0, title + menu + SHOW),
+        ("title_and_menu_no_caps", 0, 0, title + menu + SHOW),
+        ("cursor_moves_xfree86", XTERM_XFREE86, 0, play),
+        ("cursor_moves_screen", SCREEN, 0, play),
+        ("cross_ascii_24_rows", ALL_CAPS, 1 | 1 << 1, cross),
+        ("cross_repeating_ascii_only", ALL_CAPS, 1 << 4, cross),
+        ("cross_23_rows", ALL_CAPS, 6 << 1, cross + cursor(24, 5, True) + SHOW),
+        ("cross_wider_and_taller", ALL_CAPS, 2 << 1, cross + drawn_over(ord("Z")) + SHOW),
+        ("number_entry_scrolls", ALL_CAPS, 3 << 1, entry),
+        ("blanks_blinking_on_colour", 0x01 | 0x02 | 0x04, 4 << 1,
+         clear(look(4, 1, True)) + cell(5, 5, 0, look(4, 2, True)) + SHOW +
+         run(5, 1, 79, 255, look(12, 2, True)) + SHOW),
+    ]:
+        write(t, name, bytes([caps, terminal]) + ops)
+
+
 def main():
     if CORPUS.exists():
         shutil.rmtree(CORPUS)
@@ -160,6 +237,7 @@ def main():
     number()
     screen()
     game()
+    encoder()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
-// For tests: a tiny terminal that understands only what the game sends (cursor
-// motion, SGR colours, cursor visibility, autowrap, UTF-8) and complains about
-// anything else, so that the bytes can be read back as cells and colours.
+// For tests: a tiny terminal that understands only what the game may send to a
+// terminal of the given capabilities (cursor motion, SGR colours, cursor visibility,
+// autowrap, UTF-8, and the erase, repeat and absolute motions the capabilities
+// allow) and complains about anything else, so that the bytes can be read back as
+// cells and colours.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/encoder.h"
 #include "console/screen.h"
 
 namespace qolt::testing {
@@ -24,12 +27,15 @@ struct TermCell {
 
 class AnsiInterpreter {
 public:
-    // `strict`: inside the game's area, where a reset must come with colours and the
-    // terminal's default colours (39, 49) are never used, and nothing is ever erased.
-    AnsiInterpreter(int rows, int cols, bool strict = true)
+    // `strict`: inside the game's area, where a reset must come with colours, the
+    // terminal's default colours (39, 49) are never used, and nothing is erased with
+    // blink or reverse video in effect. Sequences beyond `caps` are errors; without
+    // back-colour erase, erased cells take the terminal's default colours.
+    AnsiInterpreter(int rows, int cols, bool strict = true, const TerminalCaps& caps = {})
         : rows_(rows),
           cols_(cols),
           strict_(strict),
+          caps_(caps),
           cells_(static_cast<std::size_t>(rows * cols)) {}
 
     void feed(std::string_view bytes) {
@@ -41,6 +47,7 @@ public:
     void scribble(char32_t cp) {
         for (TermCell& cell : cells_) cell = TermCell{cp, 0, 0, false, false};
         pen_ = TermCell{};
+        after_char_ = false;
     }
 
     const TermCell& cell(int row, int col) const {
@@ -69,15 +76,24 @@ private:
         switch (state_) {
         case State::kGround: ground(b); break;
         case State::kEscape:
+            state_ = State::kGround;
             if (b == '[') {
                 state_ = State::kCsi;
                 params_.clear();
+            } else if (b == 'M' && caps_.reverse_index) {
+                wrap_pending_ = false;
+                after_char_ = false;
+                if (row_ == 1) {
+                    error("reverse index on the top row scrolls");
+                } else {
+                    --row_;
+                }
             } else if (b == '=' || b == '>') {
                 keypad_application_ = b == '=';
-                state_ = State::kGround;
+                after_char_ = false;
             } else {
                 error("unknown escape ESC " + std::string(1, static_cast<char>(b)));
-                state_ = State::kGround;
+                after_char_ = false;
             }
             break;
         case State::kCsi:
@@ -107,7 +123,10 @@ private:
     void ground(unsigned char b) {
         if (b == 0x1B) {
             state_ = State::kEscape;
-        } else if (b == '\b') {
+            return;
+        }
+        after_char_ = false;
+        if (b == '\b') {
             wrap_pending_ = false;
             col_ = std::max(1, col_ - 1);
         } else if (b == '\r') {
@@ -140,7 +159,7 @@ private:
         }
         ++scrolls_;
         std::copy(cells_.begin() + cols_, cells_.end(), cells_.begin());
-        std::fill(cells_.end() - cols_, cells_.end(), TermCell{U' ', 0, pen_.bg, false, false});
+        std::fill(cells_.end() - cols_, cells_.end(), erased());
     }
 
     void put(char32_t cp) {
@@ -152,11 +171,26 @@ private:
         TermCell& cell = cells_[static_cast<std::size_t>((row_ - 1) * cols_ + (col_ - 1))];
         cell = pen_;
         cell.cp = cp;
+        last_cp_ = cp;
+        after_char_ = true;
         if (col_ < cols_) {
             ++col_;
         } else if (autowrap_) {
             wrap_pending_ = true;
         }
+    }
+
+    // What an erase leaves in a cell.
+    TermCell erased() {
+        if (strict_ && (pen_.blink || pen_.reverse)) error("erase with blink or reverse video");
+        if (!caps_.back_colour_erase) return TermCell{};
+        return TermCell{U' ', pen_.fg, pen_.bg, pen_.blink, pen_.reverse};
+    }
+
+    void erase(int row, int from_col, int to_col) {
+        const TermCell blank = erased();
+        for (int col = from_col; col <= std::min(to_col, cols_); ++col)
+            cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))] = blank;
     }
 
     std::vector<int> numbers(std::string_view text) const {
@@ -167,7 +201,7 @@ private:
                 out.push_back(value);
                 value = -1;
             } else {
-                value = (value < 0 ? 0 : value * 10) + (c - '0');
+                value = std::min((value < 0 ? 0 : value * 10) + (c - '0'), 100000);
             }
         }
         out.push_back(value);
@@ -175,12 +209,22 @@ private:
     }
 
     void csi(char final) {
+        // A repeat counts only straight after a character, and never twice.
+        const bool repeat_allowed = after_char_;
+        after_char_ = false;
         wrap_pending_ = false;
         std::string_view text = params_;
         const bool private_mode = !text.empty() && text.front() == '?';
         if (private_mode) text.remove_prefix(1);
+        if (text.find('?') != std::string_view::npos) {
+            error("misplaced ? in CSI " + std::string(text));
+            return;
+        }
         std::vector<int> p = numbers(text);
         auto count = [&p](std::size_t i) { return i < p.size() && p[i] > 0 ? p[i] : 1; };
+        auto one_parameter = [&] {
+            if (p.size() > 1) error(std::string("more than one parameter for CSI ") + final);
+        };
         if (private_mode) {
             if ((final != 'h' && final != 'l') || p.size() != 1) {
                 error("unknown private mode sequence ?" + std::string(text) + final);
@@ -204,18 +248,64 @@ private:
             row_ = std::min(count(0), rows_);
             col_ = std::min(count(1), cols_);
             break;
-        case 'A': row_ = std::max(1, row_ - count(0)); break;
-        case 'B': row_ = std::min(rows_, row_ + count(0)); break;
-        case 'C': col_ = std::min(cols_, col_ + count(0)); break;
-        case 'D': col_ = std::max(1, col_ - count(0)); break;
-        case 'm': sgr(p); break;
-        case 'J':
-            if (strict_ || p.size() != 1 || p[0] != 2) {
-                error("erase in display");
-                break;
-            }
-            std::fill(cells_.begin(), cells_.end(), TermCell{U' ', 0, pen_.bg, false, false});
+        case 'A':
+            one_parameter();
+            row_ = std::max(1, row_ - count(0));
             break;
+        case 'B':
+            one_parameter();
+            row_ = std::min(rows_, row_ + count(0));
+            break;
+        case 'C':
+            one_parameter();
+            col_ = std::min(cols_, col_ + count(0));
+            break;
+        case 'D':
+            one_parameter();
+            col_ = std::max(1, col_ - count(0));
+            break;
+        case 'G':
+            if (!caps_.column_absolute) return error("CHA beyond the capabilities");
+            one_parameter();
+            col_ = std::min(count(0), cols_);
+            break;
+        case 'd':
+            if (!caps_.row_absolute) return error("VPA beyond the capabilities");
+            one_parameter();
+            row_ = std::min(count(0), rows_);
+            break;
+        case 'b':
+            if (!caps_.repeat) return error("REP beyond the capabilities");
+            if (!repeat_allowed) return error("REP not straight after a character");
+            if (last_cp_ >= 0x80 && !caps_.repeat_beyond_ascii)
+                return error("REP of a character beyond ASCII");
+            one_parameter();
+            if (strict_ && col_ - 1 + count(0) > cols_) error("REP past the row's end");
+            for (int i = 0; i < count(0); ++i) put(last_cp_);
+            after_char_ = false;
+            break;
+        case 'X':
+            if (!caps_.erase_chars && strict_) return error("ECH beyond the capabilities");
+            one_parameter();
+            erase(row_, col_, col_ + count(0) - 1);
+            break;
+        case 'K':
+            if (!caps_.erase_line && strict_) return error("EL beyond the capabilities");
+            if (p.size() != 1 || p[0] > 0) return error("EL other than to the row's end");
+            erase(row_, col_, cols_);
+            break;
+        case 'J':
+            if (!caps_.erase_display && strict_) return error("ED beyond the capabilities");
+            if (p.size() != 1 || (p[0] != -1 && p[0] != 0 && p[0] != 2))
+                return error("ED other than below or all");
+            if (p[0] == 2) {
+                for (int row = 1; row <= rows_; ++row) erase(row, 1, cols_);
+            } else {
+                erase(row_, col_, cols_);
+                for (int row = row_ + 1; row <= rows_; ++row) erase(row, 1, cols_);
+            }
+            break;
+        case 'm': sgr(p); break;
         default: error(std::string("unknown CSI final ") + final);
         }
     }
@@ -250,6 +340,7 @@ private:
     int rows_;
     int cols_;
     bool strict_;
+    TerminalCaps caps_;
     std::vector<TermCell> cells_;
     TermCell pen_;
     int row_ = 1;
@@ -264,6 +355,8 @@ private:
     std::string params_;
     char32_t utf8_cp_ = 0;
     int utf8_left_ = 0;
+    char32_t last_cp_ = U' ';
+    bool after_char_ = false;  // nothing but a character since the last control or sequence
     std::vector<std::string> errors_;
 };
 
@@ -279,7 +372,8 @@ inline int expected_bg_code(int pc) {
 }
 
 // Empty when the terminal's first `rows` rows show the model's rows from `first_row` on
-// (cells, colours and the cursor), otherwise the first difference.
+// (cells, colours and the cursor), otherwise the first difference. A blank shows its
+// background alone, never blinking.
 inline std::string difference(const AnsiInterpreter& term, const Screen& model, int rows, bool utf8,
                               int first_row = 1) {
     for (int row = 1; row <= rows; ++row) {
@@ -290,7 +384,8 @@ inline std::string difference(const AnsiInterpreter& term, const Screen& model, 
             const char32_t cp = cp437_to_unicode(m.ch);
             const int bg = expected_bg_code(m.bg);
             if (cp == U' ') {
-                if (t.cp != U' ' || t.reverse || t.bg != bg) return "blank expected at " + where;
+                if (t.cp != U' ' || t.reverse || t.blink || t.bg != bg)
+                    return "blank expected at " + where;
                 continue;
             }
             char32_t want = cp;

@@ -1,0 +1,41 @@
+// The terminal's capabilities from its compiled terminfo entry, read directly: the
+// game links no terminal library.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/encoder.h"
+
+namespace qolt {
+
+// What picks the entry: the variables the C library's terminal code reads, and the
+// ones that tell tmux from GNU screen, which share the "screen" entries.
+struct TerminalEnvironment {
+    std::string term;
+    std::optional<std::string> terminfo;       // TERMINFO
+    std::optional<std::string> home;           // HOME
+    std::optional<std::string> terminfo_dirs;  // TERMINFO_DIRS
+    bool in_tmux = false;                      // TMUX set
+    bool in_screen = false;                    // STY set
+};
+
+TerminalEnvironment environment_from_process();
+
+// The directories searched for an entry, in order: $TERMINFO, ~/.terminfo, each of
+// $TERMINFO_DIRS (an empty element standing for the system directories), then
+// /etc/terminfo, /lib/terminfo and /usr/share/terminfo.
+std::vector<std::string> terminfo_directories(const TerminalEnvironment& env);
+
+// The capabilities a compiled entry (legacy or extended-number format) gives the
+// encoder; nothing when the bytes are no entry. Only sequences in the form the encoder
+// writes count (an entry that erases below with ED also erases everything with ED 2).
+std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled);
+
+// The capabilities of the terminal the environment names; all off (the encoding every
+// terminal takes) when there is no readable entry for it.
+TerminalCaps terminal_capabilities(const TerminalEnvironment& env);
+
+}  // namespace qolt
