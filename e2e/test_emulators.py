@@ -46,6 +46,12 @@ NUMBER_ENTRY = (
 )
 
 
+# How the game learns what the terminal can do: from the terminfo entry of the terminal's
+# own TERM (erasing in colour, repeats and the short motions where the entry has them), or
+# with a TERM that has no entry, the safe encoding every terminal takes.
+ENCODINGS = {"terminfo": "", "safe": "TERM=qolt-no-such-terminal "}
+
+
 def faketime_env(fake_time):
     found = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
     if not found:
@@ -95,8 +101,9 @@ def cell_fault(grid, pixels, row, col, want, blink):
 class Session:
     """One terminal of the matrix going through the steps, beside its reference runs."""
 
-    def __init__(self, name, fake_time, mines):
+    def __init__(self, name, fake_time, mines, encoding="terminfo"):
         self.name, self.fake_time, self.mines = name, fake_time, mines
+        self.encoding = ENCODINGS[encoding]
         self.term = xt.XTerminal(name, xt.new_workdir(name))
         self.blink = self.term.spec["blink"]
         self.refs = []
@@ -126,7 +133,7 @@ class Session:
         for name in (f"pid.{n}", f"status.{n}"):
             if os.path.exists(self.term.file(name)):
                 os.remove(self.term.file(name))
-        self.term.run(f"stty -a > stty.before.{n}; {faketime_env(self.fake_time)} "
+        self.term.run(f"stty -a > stty.before.{n}; {self.encoding}{faketime_env(self.fake_time)} "
                       f"sh -c 'echo $$ > pid.{n}; exec {shlex.quote(qolt_binary())}'; "
                       f"echo $? > status.tmp; stty -a > stty.after.{n}; "
                       f"mv status.tmp status.{n}")
@@ -365,11 +372,11 @@ def learn_custom_board():
     raise AssertionError(f"no custom board among {FAKE_TIMES} could be learnt")
 
 
-def run_terminal(name, fake_time, mines):
+def run_terminal(name, encoding, fake_time, mines):
     """(step, "pass" | "fail" | "skip", detail) for every step, and the wall time."""
     started = time.monotonic()
     try:
-        session = Session(name, fake_time, mines)
+        session = Session(name, fake_time, mines, encoding)
     except xt.CannotStart as e:
         return [(step, "skip", f"{name} cannot start: {e}") for step, _ in STEPS], 0.0
     results = []
@@ -400,19 +407,21 @@ class EmulatorMatrixTest(unittest.TestCase):
         only = os.environ.get("QOLT_X_TERMINALS")
         if only:
             names = [n for n in names if n in only.split(",")]
+        runs = [(name, encoding) for name in names for encoding in ENCODINGS]
         jobs = int(os.environ.get("QOLT_X_JOBS", "4"))
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-            futures = {name: pool.submit(run_terminal, name, fake_time, mines) for name in names}
-            outcomes = {name: future.result() for name, future in futures.items()}
-        for name in names:
-            results, seconds = outcomes[name]
+            futures = {run: pool.submit(run_terminal, *run, fake_time, mines) for run in runs}
+            outcomes = {run: future.result() for run, future in futures.items()}
+        for name, encoding in runs:
+            results, seconds = outcomes[(name, encoding)]
             if any(status != "skip" or "cannot start" not in detail
                    for _, status, detail in results):
                 EmulatorMatrixTest.started += 1
-            print(f"{name} ({xt.terminal_version(name)}): {seconds:.1f} s", file=sys.stderr)
+            print(f"{name} ({xt.terminal_version(name)}), {encoding} encoding: {seconds:.1f} s",
+                  file=sys.stderr)
             for step, status, detail in results:
                 print(f"  {status:4} {step}", file=sys.stderr)
-                with self.subTest(terminal=name, step=step):
+                with self.subTest(terminal=name, encoding=encoding, step=step):
                     if status == "skip":
                         self.skipTest(detail)
                     if status == "fail":
