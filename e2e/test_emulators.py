@@ -105,7 +105,7 @@ class Session:
         self.name, self.fake_time, self.mines = name, fake_time, mines
         self.encoding = ENCODINGS[encoding]
         self.term = xt.XTerminal(name, xt.new_workdir(name))
-        self.blink = self.term.spec["blink"]
+        self.blink = self.term.profile["blink"]
         self.refs = []
         self.run_number = 0
 
@@ -321,7 +321,7 @@ class Session:
         board = snapshot(self.ref)
         self.wait_match(board, "the 10 x 10 board")
 
-        status = 1 if self.term.spec.get("status_line") else 0
+        status = 1 if self.term.profile.get("status_line") else 0
         self.term.resize_cells(60, 20)
         self.ref.resize(60, 20 - status)
         self.ref.settle(0.1)

@@ -172,13 +172,13 @@ class XTerminal:
 
     def __init__(self, name, workdir):
         self.name = name
-        self.spec = TERMINALS[name]
+        self.profile = TERMINALS[name]
         self.dir = workdir
         self.procs = []
         self.window = None
         self.grid = None
-        program = self.spec.get("needs") or self.spec["argv"][0]
-        for needed in {program, self.spec["argv"][0], "Xvfb", "xdotool", "xwd"}:
+        program = self.profile.get("needs") or self.profile["argv"][0]
+        for needed in {program, self.profile["argv"][0], "Xvfb", "xdotool", "xwd"}:
             if shutil.which(needed) is None:
                 raise CannotStart(f"{needed} is not installed")
         self._start_display()
@@ -208,7 +208,7 @@ class XTerminal:
         env.update(DISPLAY=self.display, LANG="C.UTF-8", TZ="UTC", HOME=self.dir,
                    XDG_CONFIG_HOME=os.path.join(self.dir, "config"),
                    XDG_RUNTIME_DIR=self.dir, TMUX_TMPDIR=self.dir)
-        env.update(self.spec.get("env", {}))
+        env.update(self.profile.get("env", {}))
         return env
 
     def _start_terminal(self):
@@ -225,7 +225,7 @@ class XTerminal:
         with open(os.path.join(self.dir, "tmux.conf"), "w") as f:
             f.write("set -s escape-time 10\n")
         argv = [a.format(dir=self.dir, display=self.display.lstrip(":"))
-                for a in self.spec["argv"]]
+                for a in self.profile["argv"]]
         argv += ["/bin/sh", driver, self.fifo, self.dir]
         self.log = open(os.path.join(self.dir, "terminal.log"), "w")
         self.procs.append(subprocess.Popen(argv, env=self.env(), stdout=self.log,
@@ -349,7 +349,7 @@ class XTerminal:
         rows, cols = (int(v) for v in self.wait_file("size", 20).split())
         self.rows, self.cols = rows, cols
         # The whole window, not the pane of a multiplexer inside it.
-        self.window_rows = rows + (1 if self.spec.get("status_line") else 0)
+        self.window_rows = rows + (1 if self.profile.get("status_line") else 0)
 
         def shows_pattern():
             try:
