@@ -36,14 +36,18 @@ def qolt_binary():
     return path
 
 
-def game_environment(fake_time=None, locale="C.UTF-8"):
-    """What qolt runs with: the locale `locale` (UTF-8 unless told), and with `fake_time`
-    ("HH:MM:SS") a fixed time of day, so that the mines repeat from run to run."""
+# xterm's entry without the repeat command, which pyte does not know.
+TERM = "xterm-xfree86"
+
+
+def game_environment(fake_time=None, locale="C.UTF-8", term=TERM):
+    """What qolt runs with: the locale `locale` (UTF-8 unless told), the terminal `term`, and
+    with `fake_time` ("HH:MM:SS") a fixed time of day, so that the mines repeat from run to
+    run."""
     env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "FAKETIME"))}
     # PYTHONCOERCECLOCALE=0: under the C locale the Python wrapper that starts qolt would
     # otherwise set LC_CTYPE=C.UTF-8 for itself and hand it on.
-    # xterm-xfree86: xterm's entry without the repeat command, which pyte does not know.
-    env.update(LANG=locale, TERM="xterm-xfree86", TZ="UTC", PYTHONCOERCECLOCALE="0")
+    env.update(LANG=locale, TERM=term, TZ="UTC", PYTHONCOERCECLOCALE="0")
     env.pop("LD_PRELOAD", None)
     if fake_time is not None:
         # The library itself: the faketime command would stand between us and qolt's pid.
@@ -129,10 +133,13 @@ class Qolt:
     """One run of qolt on a fresh pty of `cols` x `rows`, under a session leader as a shell
     would run it, its output fed to an emulator's screen."""
 
+    term = TERM
+
     def __init__(self, cols=80, rows=25, fake_time=None, locale="C.UTF-8"):
         self.screen = EmulatorScreen(cols, rows)
         self._stream = pyte.ByteStream(self.screen)
-        self.pty = pty_driver.PtySession([qolt_binary()], game_environment(fake_time, locale),
+        self.pty = pty_driver.PtySession([qolt_binary()],
+                                         game_environment(fake_time, locale, self.term),
                                          cols, rows, job_control=True,
                                          on_output=self._stream.feed)
 

@@ -75,6 +75,9 @@ class WineQolt(Qolt):
     """Wine's console writes its default attribute, light grey on black, in the
     terminal's default colours: read them back as such."""
 
+    # Wine's console colours its output only for a terminal whose name it knows.
+    term = "xterm"
+
     def cell(self, row, col):
         cell = super().cell(row, col)
         return cell._replace(fg=LIGHT_GREY if cell.fg is None else cell.fg,
