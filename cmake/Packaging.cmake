@@ -90,6 +90,7 @@ endif()
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES
-    "/\\\\.git$" "/\\\\.git/" "/build[^/]*/" "/out/" "\\\\.swp$" "/__pycache__/")
+    "/\\\\.git$" "/\\\\.git/" "/build[^/]*/" "/out/" "\\\\.swp$" "/__pycache__/"
+    "/node_modules/")
 
 include(CPack)
