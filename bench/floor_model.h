@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "console/encoder.h"
-#include "console/screen.h"
+#include "ansi/encoder.h"
+#include "text/screen.h"
 
 namespace qolt::bench {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ansi/encoder.h"
 #include "bench/floor_model.h"
 #include "console/console.h"
-#include "console/encoder.h"
-#include "console/virtual_backend.h"
-#include "game/game.h"
+#include "testing/virtual_backend.h"
+#include "ui/game.h"
 
 namespace qolt::bench {
 namespace {

@@ -1,24 +1,8 @@
-# The Windows console edition: qolt.exe, its tests' GoogleTest and the ZIP.
+# The Windows console edition's build: a static runtime, and GoogleTest from its sources.
 
 # The whole runtime (libstdc++, libgcc, winpthread) linked into every program, so
 # that qolt.exe and the tests need no DLL beside them.
 add_link_options(-static)
-
-add_library(qolt_windows STATIC ${QOLT_WINDOWS_SOURCES})
-target_link_libraries(qolt_windows PUBLIC qolt_core PRIVATE qolt_warnings)
-
-add_executable(qolt windows_main.cpp)
-target_link_libraries(qolt PRIVATE qolt_windows qolt_warnings)
-
-# PE hardening, where this linker knows it (the ELF flags mean nothing here).
-include(CheckLinkerFlag)
-foreach(flag --dynamicbase --nxcompat --high-entropy-va)
-  string(REPLACE "-" "_" name "QOLT_LD${flag}")
-  check_linker_flag(CXX "-Wl,${flag}" ${name})
-  if(${name})
-    target_link_options(qolt PRIVATE "-Wl,${flag}")
-  endif()
-endforeach()
 
 # Debian ships GoogleTest for a cross build only as sources: built here, with the tests.
 set(QOLT_WINDOWS_GTEST OFF)
@@ -41,13 +25,3 @@ elseif(QOLT_TESTS)
   message(WARNING "Unit tests not built: no GoogleTest sources at ${QOLT_GTEST_SOURCE} "
                   "(Debian's googletest)")
 endif()
-
-install(TARGETS qolt RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME qolt)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_SYSTEM_NAME windows-x86_64)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-include(CPack)

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "console/encoder.h"
-#include "console/screen.h"
+#include "ansi/encoder.h"
 #include "fuzz/fuzz_check.h"
 #include "testing/ansi_interpreter.h"
+#include "text/screen.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <utility>
 
 #include "console/console.h"
-#include "console/virtual_backend.h"
 #include "fuzz/fuzz_check.h"
-#include "game/game.h"
-#include "game/game_state.h"
+#include "model/game_state.h"
+#include "testing/virtual_backend.h"
+#include "ui/game.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "ansi/key_decoder.h"
 #include "console/console.h"
-#include "console/key_decoder.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/number_syntax.h"
-#include "console/screen.h"
 #include "fuzz/fuzz_check.h"
+#include "text/screen.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen.h"
 #include "fuzz/fuzz_check.h"
+#include "text/screen.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/encoder.h"
-#include "console/screen.h"
+#include "ansi/encoder.h"
+#include "text/cp437.h"
+#include "text/screen.h"
 
 namespace qolt::testing {
 

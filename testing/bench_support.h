@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "ansi/encoder.h"
 #include "console/console.h"
-#include "console/encoder.h"
-#include "console/virtual_backend.h"
-#include "game/game.h"
+#include "testing/virtual_backend.h"
+#include "ui/game.h"
 
 namespace qolt::bench {
 
@@ -36,7 +36,7 @@ struct Rig {
         game.state.board_width = board.width;
         game.state.board_height = board.height;
         game.state.bomb_count = board.mines;
-        console.random().seed(seed);
+        game.random.seed(seed);
         game.generate_minefield();
     }
     Rig(const Rig&) = delete;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/palette.h"
-#include "console/virtual_backend.h"
-#include "game/game.h"
+#include "testing/virtual_backend.h"
+#include "text/palette.h"
+#include "ui/game.h"
 
 namespace qolt::game_test {
 

@@ -1,0 +1,89 @@
+#include "ansi/ansi_display.h"
+
+#include <string_view>
+
+namespace qolt {
+namespace {
+
+// Modes the game sets and gives back. The keypad in application mode, as full-screen
+// programs set it, so that terminals send the sequences the key decoder knows.
+constexpr std::string_view kTakeModes = "\x1b[?25l\x1b[?7l\x1b[?1h\x1b=";
+constexpr std::string_view kClearInOwnColours = "\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>";
+
+std::string cursor_to(int row, int col) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
+}  // namespace
+
+void AnsiDisplay::resize(int rows, int cols) {
+    view_.set_size(rows, cols);
+    encoder_.set_geometry(view_.rows_shown(), cols > Screen::kCols, rows > view_.rows_shown());
+}
+
+std::string AnsiDisplay::repaint() {
+    encoder_.invalidate();
+    std::string out(kTakeModes);
+    if (view_.too_small()) {
+        // The notice is no part of the game's screen: it comes in the terminal's own colours.
+        out += kClearInOwnColours;
+        const std::vector<std::string> lines = view_.notice();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) out += "\r\n";
+            out += lines[i];
+        }
+        return out;
+    }
+    encoder_.clear(out);
+    if (last_) {
+        view_.follow(*last_);
+        encoder_.encode(device_screen(*last_), out);
+    }
+    return out;
+}
+
+std::string AnsiDisplay::show(const Screen& screen) {
+    last_ = screen;
+    if (view_.too_small()) return {};
+    // A move of the rows shown is one more change for the encoder to find.
+    view_.follow(screen);
+    std::string out;
+    encoder_.encode(device_screen(screen), out);
+    return out;
+}
+
+std::string AnsiDisplay::give_back() const {
+    return cursor_below(view_.exit_row(last_ ? &*last_ : nullptr)) + std::string(kRestoreModes);
+}
+
+std::string AnsiDisplay::crash_bytes() const {
+    return cursor_below(std::min(view_.rows_shown(), view_.rows()) + 1) +
+           std::string(kRestoreModes);
+}
+
+Screen AnsiDisplay::device_screen(const Screen& screen) const {
+    const int shift = view_.first_row() - 1;
+    if (shift == 0) return screen;
+    Screen device = screen;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            device.cell(row, col) =
+                row + shift <= Screen::kRows ? screen.cell(row + shift, col) : Cell{};
+        }
+    }
+    const int cursor_row = std::max(1, screen.cursor_row() - shift);
+    if (screen.cursor_col() > Screen::kCols) {
+        device.move_cursor_past_end(cursor_row);
+    } else {
+        device.move_cursor(cursor_row, screen.cursor_col());
+    }
+    return device;
+}
+
+std::string AnsiDisplay::cursor_below(int row) const {
+    if (row <= view_.rows()) return cursor_to(row, 1);
+    return cursor_to(view_.rows(), 1) + "\r\n";
+}
+
+}  // namespace qolt

@@ -1,0 +1,90 @@
+#include "ansi/ansi_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/ansi_interpreter.h"
+
+namespace qolt {
+namespace {
+
+using testing::AnsiInterpreter;
+using testing::difference;
+
+// The title as it stands during its pause: rows 3-21 and 23 used, the cursor hidden on 24.
+Screen title_like() {
+    Screen screen;
+    for (int row : {3, 21, 23}) {
+        screen.move_cursor(row, 8);
+        screen.write("###");
+    }
+    screen.move_cursor(24, 1);
+    return screen;
+}
+
+TEST(AnsiDisplay, On23RowsTheTerminalShowsTheRowsTheViewFollows) {
+    AnsiDisplay display;
+    display.resize(23, 80);
+    AnsiInterpreter term(23, 80, false);
+    Screen screen = title_like();
+    term.feed(display.repaint());
+    term.feed(display.show(screen));
+    EXPECT_EQ(term.errors(), std::vector<std::string>{});
+    EXPECT_TRUE(term.keypad_application());
+    EXPECT_EQ(difference(term, screen, 23, true), "");
+
+    screen.move_cursor(24, 1);
+    screen.write("typed on row 24");
+    screen.set_cursor_visible(true);
+    term.feed(display.show(screen));
+    EXPECT_EQ(display.view().first_row(), 2);
+    EXPECT_EQ(difference(term, screen, 23, true, 2), "");
+
+    term.feed(display.give_back());
+    EXPECT_EQ(term.errors(), std::vector<std::string>{});
+    EXPECT_FALSE(term.keypad_application());
+    EXPECT_TRUE(term.cursor_visible());
+    EXPECT_EQ(term.cursor_row(), 23);
+    EXPECT_EQ(term.scrolls(), 1);
+}
+
+TEST(AnsiDisplay, TooSmallShowsOnlyTheNoticeUntilTheSizeComesBack) {
+    AnsiDisplay display;
+    display.resize(20, 60);
+    Screen screen;
+    screen.write("the game goes on");
+    EXPECT_EQ(display.show(screen), "");
+    AnsiInterpreter small(20, 60, false);
+    small.feed(display.repaint());
+    EXPECT_EQ(small.errors(), std::vector<std::string>{});
+    EXPECT_EQ(small.cell(2, 1).cp, U'M');
+
+    display.resize(25, 80);
+    AnsiInterpreter large(25, 80, false);
+    large.scribble(U'Z');
+    large.feed(display.repaint());
+    EXPECT_EQ(large.errors(), std::vector<std::string>{});
+    EXPECT_EQ(difference(large, screen, 25, true), "");
+}
+
+// The notice is the terminal's, not the game's: the same colours whatever the terminal
+// can do, so that it looks alike everywhere.
+TEST(AnsiDisplay, TheNoticeComesInTheTerminalsOwnColours) {
+    for (const TerminalCaps& caps : {TerminalCaps{}, all_capabilities()}) {
+        AnsiDisplay display;
+        display.set_capabilities(caps);
+        display.resize(20, 60);
+        AnsiInterpreter small(20, 60, false, caps);
+        small.feed(display.repaint());
+        EXPECT_EQ(small.errors(), std::vector<std::string>{});
+        EXPECT_EQ(small.cell(1, 1).cp, U'q');
+        EXPECT_EQ(small.cell(1, 1).fg, 0) << caps.repeat;
+        EXPECT_EQ(small.cell(1, 1).bg, 0) << caps.repeat;
+        EXPECT_EQ(small.cell(10, 30).bg, 0) << caps.repeat;
+    }
+}
+
+}  // namespace
+}  // namespace qolt

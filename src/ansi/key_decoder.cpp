@@ -1,0 +1,427 @@
+#include "ansi/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "text/cp437.h"
+
+namespace qolt {
+namespace {
+
+// A terminal writes a whole sequence at once, so a sequence that has begun and
+// then hears nothing for this long is a fragment: it is dropped, never guessed at.
+constexpr Millis kSequenceStall{1000};
+// Parameters kept per sequence; a longer one is still swallowed to its end.
+constexpr std::size_t kMaxParams = 256;
+constexpr std::size_t kMaxFields = 4;
+constexpr int kEmptyField = -1;
+constexpr int kLargeField = 100000;
+
+constexpr unsigned char kBell = 0x07;
+constexpr unsigned char kDel = 0x7F;
+
+// PC scan codes of Alt with the digits; the rows of the main block follow.
+constexpr unsigned char kAlt1 = 120;
+constexpr unsigned char kAlt0 = 129;
+
+bool is_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool is_parameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+bool is_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct Fields {
+    std::array<int, kMaxFields> value{};
+    std::size_t count = 0;
+};
+
+// A list of numbers split by ';' (each may be empty); nothing when the list
+// has other bytes, such as the '<' of a mouse report or the '?' of a reply.
+std::optional<Fields> parse_fields(std::string_view text) {
+    Fields fields;
+    if (text.empty()) return fields;
+    int value = kEmptyField;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            const int so_far = value == kEmptyField ? 0 : value;
+            value = std::min(so_far * 10 + (c - '0'), kLargeField);
+            continue;
+        }
+        if (c != ';' || fields.count + 1 == kMaxFields) return std::nullopt;
+        fields.value[fields.count++] = value;
+        value = kEmptyField;
+    }
+    fields.value[fields.count++] = value;
+    return fields;
+}
+
+// No parameters, or xterm's "1;modifier".
+bool is_plain_or_modified(const Fields& fields) {
+    return fields.count == 0 ||
+           (fields.count == 2 && (fields.value[0] == kEmptyField || fields.value[0] == 1));
+}
+
+std::optional<unsigned char> letter_key(unsigned char final_byte) {
+    switch (final_byte) {
+    case 'A': return key::kUp;
+    case 'B': return key::kDown;
+    case 'C': return key::kRight;
+    case 'D': return key::kLeft;
+    case 'H': return key::kHome;
+    case 'F': return key::kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return static_cast<unsigned char>(key::kF1 + (final_byte - 'P'));
+    default: return std::nullopt;
+    }
+}
+
+// st's Insert and Delete (plain, with Ctrl, Delete with Shift) while the keypad
+// is in normal mode: the terminal's own editing controls. The game never asks
+// for mouse reports, so a bare ESC [ M is never the start of one.
+std::optional<unsigned char> normal_mode_edit_key(const Fields& fields, unsigned char final_byte) {
+    if (fields.count == 0) {
+        if (final_byte == 'P' || final_byte == 'M') return key::kDelete;
+        if (final_byte == 'L') return key::kInsert;
+    } else if (fields.count == 1) {
+        if (fields.value[0] == 4 && final_byte == 'h') return key::kInsert;
+        if (fields.value[0] == 2 && final_byte == 'K') return key::kDelete;
+    }
+    return std::nullopt;
+}
+
+// rxvt's shifted (CSI) and control (SS3) arrows.
+std::optional<unsigned char> rxvt_arrow(unsigned char final_byte) {
+    if (final_byte < 'a' || final_byte > 'd') return std::nullopt;
+    return letter_key(static_cast<unsigned char>(final_byte - 'a' + 'A'));
+}
+
+// The number before '~' (or rxvt's '$', '^', '@').
+std::optional<unsigned char> numbered_key(int number) {
+    switch (number) {
+    case 1:
+    case 7: return key::kHome;
+    case 2: return key::kInsert;
+    case 3: return key::kDelete;
+    case 4:
+    case 8: return key::kEnd;
+    case 5: return key::kPageUp;
+    case 6: return key::kPageDown;
+    case 23: return key::kF11;
+    case 24: return key::kF12;
+    default: break;
+    }
+    if (number >= 11 && number <= 15) return static_cast<unsigned char>(key::kF1 + (number - 11));
+    // 16 was skipped by the terminal that set this numbering.
+    if (number >= 17 && number <= 21) return static_cast<unsigned char>(key::kF1 + (number - 12));
+    return std::nullopt;
+}
+
+// The keypad in application mode.
+std::optional<char> keypad_char(unsigned char final_byte) {
+    if (final_byte >= 'p' && final_byte <= 'y') return static_cast<char>('0' + (final_byte - 'p'));
+    switch (final_byte) {
+    case 'M': return key::kEnter;
+    case 'X': return '=';
+    case 'j': return '*';
+    case 'k': return '+';
+    case 'l': return ',';
+    case 'm': return '-';
+    case 'n': return '.';
+    case 'o': return '/';
+    default: return std::nullopt;
+    }
+}
+
+// Shifted punctuation has none: which key it sits on depends on the layout.
+std::optional<unsigned char> alt_scan_code(unsigned char byte) {
+    if (byte >= '1' && byte <= '9') return static_cast<unsigned char>(kAlt1 + (byte - '1'));
+    if (byte == '0') return kAlt0;
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
+    // Each row from the scan code of its first key, as on the PC keyboard.
+    constexpr std::array<std::pair<std::string_view, unsigned char>, 4> kRows{{
+        {"-=", 130},
+        {"qwertyuiop[]", 16},
+        {"asdfghjkl;'`", 30},
+        {"\\zxcvbnm,./", 43},
+    }};
+    for (const auto& [row, first] : kRows) {
+        const auto at = row.find(static_cast<char>(byte));
+        if (at != std::string_view::npos) return static_cast<unsigned char>(first + at);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, Millis now, std::deque<std::string>& keys) {
+    // Whatever waited long enough before these bytes came is settled first.
+    expire(now, keys);
+    for (const char c : bytes) step(static_cast<unsigned char>(c), now, keys);
+}
+
+void KeyDecoder::expire(Millis now, std::deque<std::string>& keys) {
+    const auto due = deadline();
+    if (!due || now < *due) return;
+    if (state_ == State::kEscape) {
+        keys.push_back(key::plain(key::kEscape));
+    } else if (opener_ != 0) {
+        // Nothing came after ESC [ and the like: a player typed Alt with that key.
+        if (const auto scan_code = alt_scan_code(opener_))
+            keys.push_back(key::extended(*scan_code));
+    }
+    state_ = State::kGround;
+    opener_ = 0;
+}
+
+std::optional<Millis> KeyDecoder::deadline() const {
+    switch (state_) {
+    case State::kGround: return std::nullopt;
+    case State::kEscape: return last_byte_ + kEscapeWait;
+    // ESC [ or ESC ( is the start of a sequence when a terminal sends it, but
+    // Alt with '[' or '(' when a player types it; a terminal sends the rest at
+    // once, a player's next key comes later.
+    default: return last_byte_ + (opener_ != 0 ? kEscapeWait : kSequenceStall);
+    }
+}
+
+void KeyDecoder::step(unsigned char byte, Millis now, std::deque<std::string>& keys) {
+    last_byte_ = now;
+    opener_ = 0;
+    switch (state_) {
+    case State::kGround: ground(byte, keys); return;
+    case State::kEscape: escape(byte, keys); return;
+    case State::kCsi:
+        if (csi(byte, keys)) return;
+        break;
+    default:
+        if (sequence(byte, keys)) return;
+        break;
+    }
+    // A byte that cannot belong to the sequence cuts it short: what came so far
+    // is dropped and the byte counts on its own.
+    state_ = State::kGround;
+    ground(byte, keys);
+}
+
+bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
+    if (params_.empty() && !intermediates_) {
+        if (byte == '[') {
+            state_ = State::kCsiLinux;
+            return true;
+        }
+    }
+    // rxvt ends the modified forms of the '~' keys with '$', which is
+    // otherwise an intermediate byte.
+    if (byte == '$' && !intermediates_ && !overflowed_ && is_digits(params_)) {
+        finish_csi(byte, keys);
+        state_ = State::kGround;
+        return true;
+    }
+    if (is_parameter(byte) || is_intermediate(byte)) {
+        collect(byte);
+        return true;
+    }
+    if (!is_final(byte)) return false;
+    finish_csi(byte, keys);
+    state_ = State::kGround;
+    return true;
+}
+
+bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
+    switch (state_) {
+    case State::kEscapeIntermediate:
+        if (is_intermediate(byte)) return true;
+        if (!is_parameter(byte) && !is_final(byte)) return false;
+        state_ = State::kGround;
+        return true;
+    case State::kCsiLinux:
+        if (!is_final(byte)) return false;
+        if (byte >= 'A' && byte <= 'E')
+            keys.push_back(key::extended(static_cast<unsigned char>(key::kF1 + (byte - 'A'))));
+        state_ = State::kGround;
+        return true;
+    case State::kSs3:
+        if (is_parameter(byte) || is_intermediate(byte)) {
+            collect(byte);
+            return true;
+        }
+        if (!is_final(byte)) return false;
+        finish_ss3(byte, keys);
+        state_ = State::kGround;
+        return true;
+    case State::kString:
+        if (byte == kBell) state_ = State::kGround;
+        if (byte == key::kEscape) state_ = State::kStringEscape;
+        return true;
+    case State::kStringEscape:
+        if (byte == '\\') {
+            state_ = State::kGround;
+            return true;
+        }
+        // An ESC that is not the string terminator ends the string and begins
+        // a sequence of its own.
+        state_ = State::kEscape;
+        escape(byte, keys);
+        return true;
+    default: return false;
+    }
+}
+
+void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
+    if (byte >= 0x80) {
+        utf8(byte, keys);
+        return;
+    }
+    utf8_left_ = 0;  // an unfinished character is dropped
+    switch (byte) {
+    case key::kEscape: state_ = State::kEscape; return;
+    case '\0': return;  // character 0 only ever starts an extended key
+    case kDel: keys.push_back(key::plain(key::kBackspace)); return;
+    case '\n': keys.push_back(key::plain(key::kEnter)); return;  // some keypads send LF
+    default: keys.push_back(key::plain(static_cast<char>(byte))); return;
+    }
+}
+
+void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
+    switch (byte) {
+    case key::kEscape:
+        // The first Escape was a key of its own; the second waits in its turn.
+        keys.push_back(key::plain(key::kEscape));
+        return;
+    case '[':
+        start_sequence(State::kCsi);
+        opener_ = byte;
+        return;
+    case 'O':
+        start_sequence(State::kSs3);
+        opener_ = byte;
+        return;
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+        state_ = State::kString;
+        opener_ = byte;
+        return;
+    default: break;
+    }
+    if (is_intermediate(byte)) {
+        state_ = State::kEscapeIntermediate;
+        opener_ = byte;
+        return;
+    }
+    state_ = State::kGround;
+    if (byte >= 0x80) {
+        // Alt with a non-ASCII character: decoded only to be swallowed whole.
+        utf8(byte, keys);
+        utf8_alt_ = utf8_left_ > 0;
+        return;
+    }
+    if (const auto scan_code = alt_scan_code(byte)) keys.push_back(key::extended(*scan_code));
+}
+
+void KeyDecoder::utf8(unsigned char byte, std::deque<std::string>& keys) {
+    if (byte <= 0xBF) {
+        if (utf8_left_ == 0) return;  // a continuation byte with nothing to continue
+        if (byte < utf8_low_ || byte > utf8_high_) {
+            utf8_left_ = 0;
+            return;
+        }
+        utf8_code_ = static_cast<char32_t>((utf8_code_ << 6) | (byte & 0x3FU));
+        utf8_low_ = 0x80;
+        utf8_high_ = 0xBF;
+        if (--utf8_left_ > 0 || utf8_alt_) return;
+        const auto ch = unicode_to_cp437(utf8_code_);
+        // The code page's low characters share their codes with control keys:
+        // a typed "←" must not read as Escape, nor "♪" as Enter.
+        if (ch && *ch >= 0x80) keys.push_back(key::plain(static_cast<char>(*ch)));
+        return;
+    }
+    start_utf8(byte);
+}
+
+void KeyDecoder::start_utf8(unsigned char byte) {
+    // Anything unfinished before a lead byte is dropped. The ranges of the second
+    // byte keep out overlong forms, surrogates and code points past U+10FFFF.
+    utf8_alt_ = false;
+    utf8_low_ = 0x80;
+    utf8_high_ = 0xBF;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        utf8_left_ = 1;
+        utf8_code_ = byte & 0x1FU;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        utf8_left_ = 2;
+        utf8_code_ = byte & 0x0FU;
+        if (byte == 0xE0) utf8_low_ = 0xA0;
+        if (byte == 0xED) utf8_high_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        utf8_left_ = 3;
+        utf8_code_ = byte & 0x07U;
+        if (byte == 0xF0) utf8_low_ = 0x90;
+        if (byte == 0xF4) utf8_high_ = 0x8F;
+    } else {
+        utf8_left_ = 0;  // 0xC0, 0xC1 and 0xF5-0xFF never start a character
+    }
+}
+
+void KeyDecoder::start_sequence(State state) {
+    state_ = state;
+    params_.clear();
+    intermediates_ = false;
+    malformed_ = false;
+    overflowed_ = false;
+}
+
+void KeyDecoder::collect(unsigned char byte) {
+    if (is_intermediate(byte)) {
+        intermediates_ = true;
+        return;
+    }
+    if (intermediates_) malformed_ = true;  // parameters must come before intermediates
+    if (params_.size() == kMaxParams) {
+        overflowed_ = true;
+        return;
+    }
+    params_.push_back(static_cast<char>(byte));
+}
+
+void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& keys) const {
+    if (malformed_ || overflowed_ || intermediates_) return;
+    const auto fields = parse_fields(params_);
+    if (!fields) return;
+
+    const bool rxvt_end = final_byte == '$' || final_byte == '^' || final_byte == '@';
+    std::optional<unsigned char> scan_code;
+    if (final_byte == '~' || (rxvt_end && is_digits(params_))) {
+        if (fields->count >= 1 && fields->count <= 2 && fields->value[0] != kEmptyField)
+            scan_code = numbered_key(fields->value[0]);
+    } else if (const auto edit = normal_mode_edit_key(*fields, final_byte)) {
+        scan_code = edit;
+    } else if (fields->count == 0 && rxvt_arrow(final_byte)) {
+        scan_code = rxvt_arrow(final_byte);
+    } else if (is_plain_or_modified(*fields)) {
+        scan_code = letter_key(final_byte);
+    }
+    if (scan_code) keys.push_back(key::extended(*scan_code));
+}
+
+void KeyDecoder::finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const {
+    // The parameters here are only ever modifiers ("1;5" or a bare "5"), and dropped.
+    if (malformed_ || overflowed_ || intermediates_ || !parse_fields(params_)) return;
+    if (const auto scan_code = letter_key(final_byte)) {
+        keys.push_back(key::extended(*scan_code));
+    } else if (const auto arrow = rxvt_arrow(final_byte)) {
+        keys.push_back(key::extended(*arrow));
+    } else if (const auto ch = keypad_char(final_byte)) {
+        keys.push_back(key::plain(*ch));
+    }
+}
+
+}  // namespace qolt

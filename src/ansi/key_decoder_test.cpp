@@ -1,0 +1,418 @@
+#include "ansi/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qolt {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+const std::string E{"\x1b"};
+
+std::string ext(unsigned char scan_code) { return key::extended(scan_code); }
+std::string ch(unsigned char c) { return key::plain(static_cast<char>(c)); }
+
+Keys to_keys(const std::deque<std::string>& keys) { return {keys.begin(), keys.end()}; }
+
+// Feeds `bytes` in one go (ms_between 0) or a byte at a time `ms_between`
+// apart, then lets whatever is still pending run out, as a backend would.
+Keys decode(std::string_view bytes, int ms_between) {
+    KeyDecoder decoder;
+    std::deque<std::string> keys;
+    if (ms_between == 0) {
+        decoder.feed(bytes, Millis{0}, keys);
+    } else {
+        Millis now{0};
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            decoder.feed(bytes.substr(i, 1), now, keys);
+            now += Millis{ms_between};
+        }
+    }
+    if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
+    EXPECT_FALSE(decoder.deadline().has_value()) << "still pending after its deadline";
+    return to_keys(keys);
+}
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    Keys keys;
+};
+
+// Swallowed sequences are followed by "x" to show that decoding goes on after them.
+const std::vector<Case>& cases() {
+    static const std::vector<Case> kCases{
+        {"letters and digits", "aZ9 ", {"a", "Z", "9", " "}},
+        {"Enter is CR", "\r", {ch(key::kEnter)}},
+        {"LF is Enter, as keypad Enter in some terminals", "\n", {ch(key::kEnter)}},
+        {"Backspace as BS", "\b", {ch(key::kBackspace)}},
+        {"Backspace as DEL", "\x7f", {ch(key::kBackspace)}},
+        {"control keys", "\x03\x1a\t\x01", {ch(key::kCtrlC), ch(key::kCtrlZ), ch('\t'), ch(1)}},
+        {"NUL is no key", std::string("\0x", 2), {"x"}},
+
+        {"lone Escape", E, {ch(key::kEscape)}},
+        {"Escape Escape", E + E, {ch(key::kEscape), ch(key::kEscape)}},
+        {"Escape then an arrow", E + E + "[A", {ch(key::kEscape), ext(key::kUp)}},
+        {"Escape after a key", "a" + E, {"a", ch(key::kEscape)}},
+
+        {"Alt+Q", E + "q", {ext(16)}},
+        {"Alt+P", E + "p", {ext(25)}},
+        {"Alt+A", E + "a", {ext(30)}},
+        {"Alt+L", E + "l", {ext(38)}},
+        {"Alt+Z", E + "z", {ext(44)}},
+        {"Alt+M", E + "m", {ext(50)}},
+        {"Alt+shift+M", E + "M", {ext(50)}},
+        {"Alt+1", E + "1", {ext(120)}},
+        {"Alt+9", E + "9", {ext(128)}},
+        {"Alt+0", E + "0", {ext(129)}},
+        {"Alt+letter then a letter", E + "ab", {ext(30), "b"}},
+        {"Alt+punctuation", E + ";x", {ext(39), "x"}},
+        {"Alt+shifted punctuation", E + "{x", {"x"}},
+        {"Alt+Backspace", E + "\x7fx", {"x"}},
+        {"Alt+Enter", E + "\rx", {"x"}},
+        {"Alt+e-acute", E + "\xc3\xa9x", {"x"}},
+
+        {"xterm Up", E + "[A", {ext(key::kUp)}},
+        {"xterm Down", E + "[B", {ext(key::kDown)}},
+        {"xterm Right", E + "[C", {ext(key::kRight)}},
+        {"xterm Left", E + "[D", {ext(key::kLeft)}},
+        {"xterm Home", E + "[H", {ext(key::kHome)}},
+        {"xterm End", E + "[F", {ext(key::kEnd)}},
+        {"application Up", E + "OA", {ext(key::kUp)}},
+        {"application Left", E + "OD", {ext(key::kLeft)}},
+        {"application Home", E + "OH", {ext(key::kHome)}},
+        {"application End", E + "OF", {ext(key::kEnd)}},
+        {"Insert", E + "[2~", {ext(key::kInsert)}},
+        {"Delete", E + "[3~", {ext(key::kDelete)}},
+        {"PgUp", E + "[5~", {ext(key::kPageUp)}},
+        {"PgDn", E + "[6~", {ext(key::kPageDown)}},
+        {"tmux Home", E + "[1~", {ext(key::kHome)}},
+        {"tmux End", E + "[4~", {ext(key::kEnd)}},
+        {"rxvt Home", E + "[7~", {ext(key::kHome)}},
+        {"rxvt End", E + "[8~", {ext(key::kEnd)}},
+        {"F1 SS3", E + "OP", {ext(key::kF1)}},
+        {"F4 SS3", E + "OS", {ext(62)}},
+        {"F1 PuTTY", E + "[11~", {ext(key::kF1)}},
+        {"F4 PuTTY", E + "[14~", {ext(62)}},
+        {"F5", E + "[15~", {ext(63)}},
+        {"F6", E + "[17~", {ext(64)}},
+        {"F10", E + "[21~", {ext(68)}},
+        {"F11", E + "[23~", {ext(key::kF11)}},
+        {"F12", E + "[24~", {ext(key::kF12)}},
+
+        {"Ctrl+Up", E + "[1;5A", {ext(key::kUp)}},
+        {"Shift+Home", E + "[1;2H", {ext(key::kHome)}},
+        {"Shift+Delete", E + "[3;2~", {ext(key::kDelete)}},
+        {"Ctrl+PgUp", E + "[5;5~", {ext(key::kPageUp)}},
+        {"Ctrl+F1 CSI", E + "[1;5P", {ext(key::kF1)}},
+        {"Shift+F3 CSI", E + "[1;2R", {ext(61)}},
+        {"Shift+F5", E + "[15;2~", {ext(63)}},
+        {"Ctrl+F12", E + "[24;5~", {ext(key::kF12)}},
+        {"Ctrl+F1 old xterm", E + "O1;5P", {ext(key::kF1)}},
+        {"Ctrl+F1 bare modifier", E + "O5P", {ext(key::kF1)}},
+        {"Shift+F2 bare modifier", E + "O2Q", {ext(60)}},
+
+        {"rxvt Shift+Insert", E + "[2$", {ext(key::kInsert)}},
+        {"rxvt Ctrl+Delete", E + "[3^", {ext(key::kDelete)}},
+        {"rxvt Ctrl+Shift+PgUp", E + "[5@", {ext(key::kPageUp)}},
+        {"rxvt Ctrl+F1", E + "[11^", {ext(key::kF1)}},
+        {"rxvt Shift+Up", E + "[a", {ext(key::kUp)}},
+        {"rxvt Shift+Left", E + "[d", {ext(key::kLeft)}},
+        {"rxvt Ctrl+Down", E + "Ob", {ext(key::kDown)}},
+        {"rxvt Ctrl+Right", E + "Oc", {ext(key::kRight)}},
+
+        {"Linux F1", E + "[[A", {ext(key::kF1)}},
+        {"Linux F5", E + "[[E", {ext(63)}},
+        {"Linux unknown", E + "[[Zx", {"x"}},
+
+        {"Alt+[ alone", E + "[", {ext(26)}},
+        {"Alt+] alone", E + "]", {ext(27)}},
+        {"Alt+Shift+O alone", E + "O", {ext(24)}},
+        {"Alt+Shift+P alone", E + "P", {ext(25)}},
+        {"Alt+Shift+X alone", E + "X", {ext(45)}},
+        {"Alt+^ alone", E + "^", {}},
+        {"Alt+_ alone", E + "_", {}},
+        {"Alt+- alone", E + "-", {ext(130)}},
+        {"Alt+( alone", E + "(", {}},
+
+        {"keypad Enter", E + "OM", {ch(key::kEnter)}},
+        {"keypad operators",
+         E + "Oj" + E + "Ok" + E + "Ol" + E + "Om" + E + "On" + E + "Oo",
+         {"*", "+", ",", "-", ".", "/"}},
+        {"keypad digits",
+         E + "Op" + E + "Oq" + E + "Or" + E + "Os" + E + "Ot" + E + "Ou" + E + "Ov" + E + "Ow" + E +
+             "Ox" + E + "Oy",
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        {"keypad equals", E + "OX", {"="}},
+
+        {"SGR mouse press", E + "[<0;12;5Mx", {"x"}},
+        {"SGR mouse release", E + "[<0;12;5mx", {"x"}},
+        {"urxvt mouse", E + "[32;12;5Mx", {"x"}},
+        {"st Delete", E + "[P", {ext(key::kDelete)}},
+        {"st Insert", E + "[4h", {ext(key::kInsert)}},
+        {"st Ctrl+Delete, not a mouse report", E + "[M123", {ext(key::kDelete), "1", "2", "3"}},
+        {"st Ctrl+Insert", E + "[L", {ext(key::kInsert)}},
+        {"st Shift+Delete", E + "[2K", {ext(key::kDelete)}},
+        {"modified F1 still F1", E + "[1;2P", {ext(key::kF1)}},
+        {"other modes are no key", E + "[4;1h" + E + "[?4hx", {"x"}},
+        {"focus in and out", E + "[I" + E + "[Ox", {"x"}},
+        {"cursor report", E + "[12;40Rx", {"x"}},
+        {"device attributes", E + "[?64;1;2c" + E + "[>0;276;0cx", {"x"}},
+        {"mode report", E + "[?1;2$y" + E + "[2;1$yx", {"x"}},
+        {"kitty key", E + "[97;5ux", {"x"}},
+        {"modifyOtherKeys", E + "[27;5;13~x", {"x"}},
+        {"unknown tilde key", E + "[99~x", {"x"}},
+        {"keypad 5", E + "[E" + E + "OEx", {"x"}},
+        {"paste", E + "[200~1a" + E + "[201~x", {"1", "a", "x"}},
+        {"OSC to BEL", E + "]11;rgb:0000/1f1f/ffff\ax", {"x"}},
+        {"OSC to ST", E + "]0;title 42" + E + "\\x", {"x"}},
+        {"OSC cut by a sequence", E + "]0;t" + E + "[A", {ext(key::kUp)}},
+        {"DCS", E + "P1$r0;1m" + E + "\\x", {"x"}},
+        {"APC", E + "_Gi=1;OK" + E + "\\x", {"x"}},
+        {"PM", E + "^note" + E + "\\x", {"x"}},
+        {"SOS", E + "Xabc" + E + "\\x", {"x"}},
+        {"other ESC controls", E + "(B" + E + "#8" + E + " Fx", {"x"}},
+        {"sequence cut by a control key", E + "[1;5\r", {ch(key::kEnter)}},
+        {"sequence cut by Escape", E + "[1" + E + "[A", {ext(key::kUp)}},
+        {"flood of parameters", E + "[" + std::string(300, '1') + "Ax", {"x"}},
+
+        {"e-acute", "\xc3\xa9", {ch(0x82)}},
+        {"u-umlaut and A-ring", "\xc3\xbc\xc3\x85", {ch(0x81), ch(0x8f)}},
+        {"full block", "\xe2\x96\x88", {ch(219)}},
+        {"no-break space", "\xc2\xa0", {ch(0xff)}},
+        {"euro sign, not in the code page", "\xe2\x82\xacx", {"x"}},
+        {"emoji", "\xf0\x9f\x98\x80x", {"x"}},
+        {"left arrow glyph is not Escape", "\xe2\x86\x90x", {"x"}},
+        {"note glyph is not Enter", "\xe2\x99\xaax", {"x"}},
+        {"truncated before ASCII", "\xc3x\xe2\x96y", {"x", "y"}},
+        {"truncated before a lead", "\xe2\xc3\xa9", {ch(0x82)}},
+        {"stray continuation", "\xa9x", {"x"}},
+        {"overlong slash", "\xc0\xafx\xe0\x80\xafy", {"x", "y"}},
+        {"overlong e-acute", "\xe0\x83\xa9x\xc1\xa9y", {"x", "y"}},
+        {"surrogate", "\xed\xa0\x80x", {"x"}},
+        {"past U+10FFFF", "\xf4\x90\x80\x80x", {"x"}},
+        {"bytes that are never UTF-8", "\xff\xfe\xc1\x81x", {"x"}},
+        {"Latin-1 e-acute alone", "\xe9x", {"x"}},
+    };
+    return kCases;
+}
+
+TEST(KeyDecoderTest, TableInOneFeed) {
+    for (const auto& c : cases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decode(c.bytes, 0), c.keys);
+    }
+}
+
+TEST(KeyDecoderTest, TableByteByByteSomeMillisecondsApart) {
+    for (const int ms : {1, 10, 30}) {
+        for (const auto& c : cases()) {
+            SCOPED_TRACE(std::string(c.what) + ", ms apart: " + std::to_string(ms));
+            EXPECT_EQ(decode(c.bytes, ms), c.keys);
+        }
+    }
+}
+
+TEST(KeyDecoderTest, TableSplitAnywhereAcrossTwoFeeds) {
+    for (const auto& c : cases()) {
+        for (std::size_t at = 1; at < c.bytes.size(); ++at) {
+            SCOPED_TRACE(std::string(c.what) + ", split at " + std::to_string(at));
+            KeyDecoder decoder;
+            std::deque<std::string> keys;
+            decoder.feed(std::string_view(c.bytes).substr(0, at), Millis{0}, keys);
+            decoder.feed(std::string_view(c.bytes).substr(at), Millis{2}, keys);
+            if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
+            EXPECT_EQ(to_keys(keys), c.keys);
+        }
+    }
+}
+
+TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
+    const std::string stream = "w" + E + "[A" + E + "[<0;3;4M" + "s" + E + "[P" + E + "OP" + E +
+                               "[200~7" + E + "[201~" + "\xc3\xa9" + E + "[3;5~" + "\r";
+    const Keys expected{"w",
+                        ext(key::kUp),
+                        "s",
+                        ext(key::kDelete),
+                        ext(key::kF1),
+                        "7",
+                        ch(0x82),
+                        ext(key::kDelete),
+                        ch(key::kEnter)};
+    for (const std::size_t chunk : {2U, 3U, 5U, 7U}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        KeyDecoder decoder;
+        std::deque<std::string> keys;
+        for (std::size_t at = 0; at < stream.size(); at += chunk)
+            decoder.feed(std::string_view(stream).substr(at, chunk), Millis{0}, keys);
+        EXPECT_EQ(to_keys(keys), expected);
+        EXPECT_FALSE(decoder.deadline().has_value());
+    }
+}
+
+TEST(KeyDecoderTest, LoneEscapeBecomesAKeyOnceItsWaitHasPassed) {
+    static_assert(KeyDecoder::kEscapeWait > Millis{20} && KeyDecoder::kEscapeWait < Millis{50});
+    KeyDecoder decoder;
+    std::deque<std::string> keys;
+    const Millis due = Millis{1000} + KeyDecoder::kEscapeWait;
+    EXPECT_FALSE(decoder.deadline().has_value());
+    decoder.feed(E, Millis{1000}, keys);
+    EXPECT_EQ(decoder.deadline(), due);
+    decoder.expire(due - Millis{1}, keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(decoder.deadline(), due);
+    decoder.expire(due, keys);
+    EXPECT_EQ(to_keys(keys), Keys{ch(key::kEscape)});
+    EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+TEST(KeyDecoderTest, ByteAfterEscapeIsAltOnlyWithinTheWait) {
+    struct Timed {
+        int ms;
+        Keys keys;
+    };
+    for (const auto& [ms, expected] :
+         {Timed{10, {ext(30)}}, Timed{39, {ext(30)}}, Timed{40, {ch(key::kEscape), "a"}},
+          Timed{400, {ch(key::kEscape), "a"}}}) {
+        SCOPED_TRACE(ms);
+        KeyDecoder decoder;
+        std::deque<std::string> keys;
+        decoder.feed(E, Millis{0}, keys);
+        decoder.feed("a", Millis{ms}, keys);
+        EXPECT_EQ(to_keys(keys), expected);
+        EXPECT_FALSE(decoder.deadline().has_value());
+    }
+}
+
+TEST(KeyDecoderTest, AltWithAnIntermediateByteWaitsOnlyAsLongAsEscape) {
+    KeyDecoder decoder;
+    std::deque<std::string> keys;
+    decoder.feed(E, Millis{0}, keys);
+    decoder.feed("-", Millis{20}, keys);
+    EXPECT_EQ(decoder.deadline(), Millis{20} + KeyDecoder::kEscapeWait);
+    decoder.feed("x", Millis{20} + KeyDecoder::kEscapeWait, keys);
+    EXPECT_EQ(to_keys(keys), (Keys{ext(130), "x"}));
+
+    decoder.feed(E + "(", Millis{100}, keys);
+    decoder.feed("B", Millis{130}, keys);
+    EXPECT_EQ(to_keys(keys), (Keys{ext(130), "x"}));
+    EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+TEST(KeyDecoderTest, SecondEscapeStartsItsOwnWait) {
+    KeyDecoder decoder;
+    std::deque<std::string> keys;
+    decoder.feed(E, Millis{0}, keys);
+    decoder.feed(E, Millis{30}, keys);
+    EXPECT_EQ(to_keys(keys), Keys{ch(key::kEscape)});
+    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::kEscapeWait);
+    decoder.feed("[B", Millis{65}, keys);
+    EXPECT_EQ(to_keys(keys), (Keys{ch(key::kEscape), ext(key::kDown)}));
+}
+
+TEST(KeyDecoderTest, SequenceArrivingTensOfMillisecondsAfterEscapeIsOneKey) {
+    KeyDecoder decoder;
+    std::deque<std::string> keys;
+    decoder.feed(E, Millis{0}, keys);
+    decoder.feed("[", Millis{30}, keys);
+    // Could still be Alt+[ until something follows it.
+    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::kEscapeWait);
+    decoder.feed("1;", Millis{45}, keys);
+    // Begun: only the stall limit applies.
+    EXPECT_EQ(decoder.deadline(), Millis{1045});
+    decoder.feed("5", Millis{200}, keys);
+    EXPECT_TRUE(keys.empty());
+    decoder.feed("A", Millis{230}, keys);
+    EXPECT_EQ(to_keys(keys), Keys{ext(key::kUp)});
+    EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+// A player's Alt+[ (ESC [) then a key typed later: two keys, never one sequence.
+// Sent together, or split within the wait as over a slow link, it stays one.
+TEST(KeyDecoderTest, OpenerFollowedByNothingWithinTheWaitIsAnAltKey) {
+    struct Timed {
+        const char* what;
+        std::string opener;
+        std::string later;
+        Millis gap;
+        Keys keys;
+    };
+    const Millis late = KeyDecoder::kEscapeWait + Millis{60};
+    const Millis split = KeyDecoder::kEscapeWait - Millis{5};
+    const std::vector<Timed> cases{
+        {"Alt+Shift+O then q is no keypad 1", E + "O", "q", late, {ext(24), "q"}},
+        {"Alt+Shift+O then M is no keypad Enter", E + "O", "M", late, {ext(24), "M"}},
+        {"Alt+Shift+O then w is no keypad 7", E + "O", "w", late, {ext(24), "w"}},
+        {"Alt+[ then d is not lost", E + "[", "d", late, {ext(26), "d"}},
+        {"Alt+[ then A is no arrow", E + "[", "A", late, {ext(26), "A"}},
+        {"Alt+Shift+P then a key", E + "P", "x", late, {ext(25), "x"}},
+        {"Alt+] then a key", E + "]", "x", late, {ext(27), "x"}},
+        {"Alt+Shift+X then a key", E + "X", "x", late, {ext(45), "x"}},
+        {"Alt+^ then a key", E + "^", "x", late, {"x"}},
+        {"Alt+_ then a key", E + "_", "x", late, {"x"}},
+        {"Alt+( then B", E + "(", "B", late, {"B"}},
+        {"keypad 1 split", E + "O", "q", split, {"1"}},
+        {"Up split", E + "[", "A", split, {ext(key::kUp)}},
+        {"Delete split", E + "[", "3~", split, {ext(key::kDelete)}},
+        {"title report split", E + "]", "0;t\a", split, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDecoder decoder;
+        std::deque<std::string> keys;
+        decoder.feed(c.opener, Millis{100}, keys);
+        EXPECT_EQ(decoder.deadline(), Millis{100} + KeyDecoder::kEscapeWait);
+        // As a backend does: settle what the wait has decided, then read.
+        decoder.expire(Millis{100} + c.gap, keys);
+        decoder.feed(c.later, Millis{100} + c.gap, keys);
+        if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
+        EXPECT_EQ(to_keys(keys), c.keys);
+    }
+}
+
+TEST(KeyDecoderTest, StalledSequenceIsDroppedAfterASecond) {
+    const std::vector<std::string> stalled{
+        E + "[1;5", E + "O1;", E + "[[", E + "[2", E + "]0;title", E + "P1", E + "]0;" + E,
+    };
+    for (const auto& bytes : stalled) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        KeyDecoder decoder;
+        std::deque<std::string> keys;
+        decoder.feed(bytes.substr(0, 1), Millis{0}, keys);
+        decoder.feed(bytes.substr(1), Millis{20}, keys);
+        EXPECT_EQ(decoder.deadline(), Millis{1020});
+        decoder.expire(Millis{1019}, keys);
+        EXPECT_TRUE(keys.empty());
+        EXPECT_TRUE(decoder.deadline().has_value());
+        decoder.expire(Millis{1020}, keys);
+        EXPECT_TRUE(keys.empty());
+        EXPECT_FALSE(decoder.deadline().has_value());
+        // What comes next is typed afresh, not the end of the dropped sequence.
+        decoder.feed("A", Millis{1500}, keys);
+        EXPECT_EQ(to_keys(keys), Keys{"A"});
+    }
+}
+
+TEST(KeyDecoderTest, MouseReportsAndPasteLeaveOnlyWhatWasTyped) {
+    // Coordinates that look like digits and letters, sent slowly: none may leak.
+    const std::string stream = "a" + E + "[<35;51;9M" + E + "[<0;51;9m" + "b" + E + "[32;65;49M" +
+                               "d" + E + "[200~" + "42 ok" + E + "[201~" + "e";
+    const Keys expected{"a", "b", "d", "4", "2", " ", "o", "k", "e"};
+    EXPECT_EQ(decode(stream, 0), expected);
+    EXPECT_EQ(decode(stream, 7), expected);
+}
+
+TEST(KeyDecoderTest, FloodsAreSwallowedToTheirEnd) {
+    const std::string long_csi = E + "[" + std::string(100000, '9') + "~x";
+    const std::string long_osc = E + "]" + std::string(100000, 'z') + "\ay";
+    const std::string long_dcs = E + "P" + std::string(100000, '1') + E + "\\z";
+    EXPECT_EQ(decode(long_csi, 0), Keys{"x"});
+    EXPECT_EQ(decode(long_osc, 0), Keys{"y"});
+    EXPECT_EQ(decode(long_dcs, 0), Keys{"z"});
+}
+
+}  // namespace
+}  // namespace qolt

@@ -1,0 +1,28 @@
+// qolt: a mine-field game for the text terminal.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "platform/posix/posix_terminal.h"
+#include "ui/game.h"
+
+int main() {
+    std::string error;
+    std::unique_ptr<qolt::TerminalBackend> terminal = qolt::TerminalBackend::open(error);
+    if (!terminal) {
+        std::fprintf(stderr, "qolt: %s\n", error.c_str());
+        return 1;
+    }
+    qolt::ProgramExit exit;
+    try {
+        qolt::Console console(*terminal);
+        qolt::Game game(console);
+        game.run_game();
+    } catch (const qolt::ProgramExit& end) {
+        exit = end;
+    }
+    terminal.reset();  // the terminal as it was found, before anything else
+    if (exit.signal != 0) qolt::die_of_signal(exit.signal);
+    return exit.status;
+}

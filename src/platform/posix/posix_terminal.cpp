@@ -1,0 +1,346 @@
+#include "platform/posix/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "ansi/ansi_display.h"
+#include "ansi/key_decoder.h"
+#include "platform/posix/terminfo_search.h"
+
+namespace qolt {
+namespace {
+
+std::atomic<bool> g_session_open{false};
+
+bool locale_is_utf8() {
+    return locale_names_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+}
+
+int set_termios(int fd, int when, const struct termios& state) {
+    int result = 0;
+    do {
+        result = ::tcsetattr(fd, when, &state);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+struct termios raw_mode(struct termios state) {
+    // Ctrl+S and Ctrl+Q are keys, not flow control.
+    state.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    // Enter arrives as CR (13): not turned into LF, not dropped, and LF not made CR.
+    state.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IGNCR | INLCR);
+    // A break is no interrupt.
+    state.c_iflag &= ~static_cast<tcflag_t>(BRKINT);
+    // All eight bits of every byte reach the key decoder.
+    state.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | INPCK);
+    // LF leaves the cursor's column alone: the encoder counts on bytes arriving as sent.
+    state.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // Eight-bit characters, no parity.
+    state.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    state.c_cflag |= CS8;
+    // Keys are not echoed: the game draws what it wants.
+    state.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    // Every key at once, not a line at a time.
+    state.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    // Ctrl+C and Ctrl+Z arrive as keys (number entry gives Ctrl+C its meaning).
+    state.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    // Ctrl+V and Ctrl+O arrive as keys too.
+    state.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    // read() never blocks: poll() does the waiting, so no descriptor needs O_NONBLOCK.
+    state.c_cc[VMIN] = 0;
+    state.c_cc[VTIME] = 0;
+    return state;
+}
+
+Millis monotonic_now() {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return Millis{std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000};
+}
+
+}  // namespace
+
+// Read from the environment as the C library would pick the character set:
+// loading the locale itself costs more memory than the game.
+bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* name = nullptr;
+    for (const char* value : {lc_all, lc_ctype, lang}) {
+        name = value;
+        if (name != nullptr && *name != '\0') break;
+    }
+    if (name == nullptr) return false;
+    std::string lower;
+    for (char c : std::string_view(name)) {
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+struct TerminalBackend::Session {
+    int in_fd = -1;
+    int out_fd = -1;
+    int owned_fd = -1;
+    bool signals_installed = false;
+    struct termios saved {};
+    struct termios raw {};
+
+    AnsiDisplay display;
+    KeyDecoder decoder;
+    bool repaint_due = false;
+    bool hung_up = false;
+
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    Session(Session&&) = delete;
+    Session& operator=(Session&&) = delete;
+    ~Session() {
+        if (signals_installed) signals::uninstall();
+        if (owned_fd >= 0) ::close(owned_fd);
+    }
+
+    // Writes all of `bytes` in one write() unless the terminal takes less at a time.
+    void write_all(std::string_view bytes) {
+        while (!bytes.empty() && !hung_up) {
+            const ssize_t n = ::write(out_fd, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // Someone else made the terminal non-blocking: wait until it takes more.
+                struct pollfd out {
+                    out_fd, POLLOUT, 0
+                };
+                ::poll(&out, 1, -1);
+            } else {
+                hung_up = true;
+            }
+        }
+    }
+
+    void read_size() {
+        struct winsize size {};
+        if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            display.resize(size.ws_row, size.ws_col);
+        } else {
+            // A terminal that does not say: assume the common 80 x 24.
+            display.resize(Screen::kScrollRows, Screen::kCols);
+        }
+        signals::set_crash_bytes(display.crash_bytes());
+    }
+
+    // Clears the terminal and shows the whole area again (or the notice), in one write.
+    void repaint_whole() {
+        repaint_due = false;
+        write_all(display.repaint());
+    }
+
+    void take_terminal() {
+        read_size();
+        signals::set_terminal_taken(true);
+        // TCSADRAIN: keys typed ahead stay for the game.
+        set_termios(in_fd, TCSADRAIN, raw);
+        repaint_whole();
+    }
+
+    // The last screen stays, the cursor goes below it and the modes are as found.
+    void give_back_terminal() {
+        if (!signals::release_terminal()) return;
+        write_all(display.give_back());
+        // TCSAFLUSH: output drains first, and keys never read do not spill into the shell.
+        set_termios(in_fd, TCSAFLUSH, saved);
+    }
+
+    void suspend() {
+        give_back_terminal();
+        signals::stop_now();
+        take_terminal();
+    }
+
+    // Signals that arrived since the last look; exits and stops only during a wait.
+    void handle_signals(bool waiting) {
+        if (waiting && signals::exit_signal() != 0) throw ProgramExit{0, signals::exit_signal()};
+        if (waiting && signals::take_stop()) suspend();
+        if (signals::take_continue()) {
+            // Whoever stopped us may have changed the modes and drawn over the screen.
+            signals::set_terminal_taken(true);
+            set_termios(in_fd, TCSADRAIN, raw);
+            repaint_due = true;
+        }
+        if (signals::take_resize()) {
+            read_size();
+            repaint_due = true;
+        }
+        if (waiting && repaint_due) repaint_whole();
+    }
+
+    // Milliseconds for poll() from `start` to the earlier of `deadline` and the decoder's;
+    // -1 (sleep until a key or a signal) when there is neither.
+    int timeout_from(Millis start, std::optional<Millis> deadline) const {
+        std::optional<Millis> wake = deadline;
+        if (const std::optional<Millis> pending = decoder.deadline())
+            wake = wake ? std::min(*wake, *pending) : *pending;
+        if (!wake) return -1;
+        const auto left = std::max<std::int64_t>(0, (*wake - start).count());
+        return static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
+    }
+
+    void wait_for_input(int timeout, std::deque<std::string>& keys) {
+        std::array<struct pollfd, 2> fds{{{in_fd, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
+            if (errno == EINTR || errno == EAGAIN) return;
+            hang_up();
+        }
+        if (fds[1].revents != 0) signals::drain();
+        if ((fds[0].revents & POLLIN) != 0) {
+            read_input(keys);
+        } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            hang_up();
+        }
+    }
+
+    void read_input(std::deque<std::string>& keys) {
+        std::array<char, 4096> buffer{};
+        const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
+        if (n > 0) {
+            decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                         monotonic_now(), keys);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            // Readable yet nothing to read, or EIO: the window was closed.
+            hang_up();
+        }
+    }
+
+    // While the notice shows nobody sees the game, so its keys would act blind; Escape is
+    // the way out that the notice offers.
+    void hold_back_while_hidden(std::deque<std::string>& arrived) const {
+        if (!display.view().too_small()) return;
+        if (std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) != arrived.end())
+            throw ProgramExit{};
+        arrived.clear();
+    }
+
+    [[noreturn]] void hang_up() {
+        hung_up = true;
+        throw ProgramExit{0, SIGHUP};
+    }
+};
+
+TerminalBackend::TerminalBackend(std::unique_ptr<Session> session) : session_(std::move(session)) {}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
+    const bool in_tty = ::isatty(STDIN_FILENO) == 1;
+    const bool out_tty = ::isatty(STDOUT_FILENO) == 1;
+    if (in_tty && out_tty) return open_on(STDIN_FILENO, STDOUT_FILENO, error);
+    const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("no terminal to play on (") + (in_tty ? "stdout" : "stdin") +
+                " is not a terminal and /dev/tty cannot be opened)";
+        return nullptr;
+    }
+    std::unique_ptr<TerminalBackend> backend = open_on(fd, fd, error);
+    if (backend) {
+        backend->session_->owned_fd = fd;
+    } else {
+        ::close(fd);
+    }
+    return backend;
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
+                                                          std::string& error) {
+    if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) {
+        error = "no terminal to play on (not a terminal)";
+        return nullptr;
+    }
+    if (g_session_open.exchange(true)) {
+        error = "the terminal is already in use";
+        return nullptr;
+    }
+    auto session = std::make_unique<Session>();
+    session->in_fd = in_fd;
+    session->out_fd = out_fd;
+    int result = 0;
+    do {
+        result = ::tcgetattr(in_fd, &session->saved);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+        g_session_open = false;
+        return nullptr;
+    }
+    session->raw = raw_mode(session->saved);
+    session->display.set_utf8(locale_is_utf8());
+    session->display.set_capabilities(terminal_capabilities(environment_from_process()));
+    // The handlers come first, so that no way out finds the terminal raw and unguarded.
+    if (!signals::install(in_fd, out_fd, session->saved, error)) {
+        g_session_open = false;
+        return nullptr;
+    }
+    session->signals_installed = true;
+    session->take_terminal();
+    return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(session)));
+}
+
+TerminalBackend::~TerminalBackend() {
+    session_->give_back_terminal();
+    session_.reset();
+    g_session_open = false;
+}
+
+void TerminalBackend::present(const Screen& screen) {
+    Session& s = *session_;
+    s.handle_signals(false);
+    if (s.repaint_due) {
+        s.display.show(screen);
+        s.repaint_whole();
+        return;
+    }
+    if (s.hung_up) return;
+    const std::string out = s.display.show(screen);
+    if (!out.empty()) s.write_all(out);
+}
+
+void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {
+    Session& s = *session_;
+    std::deque<std::string> arrived;
+    for (bool looked = false;; looked = true) {
+        s.handle_signals(true);
+        if (s.hung_up) s.hang_up();
+        const Millis start = monotonic_now();
+        s.decoder.expire(start, arrived);
+        s.hold_back_while_hidden(arrived);
+        if (!arrived.empty()) {
+            keys.insert(keys.end(), arrived.begin(), arrived.end());
+            return;
+        }
+        if (looked && deadline && start >= *deadline) return;
+        s.wait_for_input(s.timeout_from(start, deadline), arrived);
+    }
+}
+
+Millis TerminalBackend::now() { return monotonic_now(); }
+
+std::int32_t TerminalBackend::seconds_since_midnight() {
+    const std::time_t t = std::time(nullptr);
+    struct tm local {};
+    if (::localtime_r(&t, &local) == nullptr) return 0;
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+}  // namespace qolt

@@ -1,0 +1,39 @@
+// The POSIX terminal: raw mode on the controlling terminal, taken once and
+// given back on every way out, and the screen model shown on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "platform/posix/signals.h"
+
+namespace qolt {
+
+class TerminalBackend : public Backend {
+public:
+    // The terminal in raw mode, or null with `error` set when there is none.
+    static std::unique_ptr<TerminalBackend> open(std::string& error);
+    // The same on descriptors of one's own choosing (a pseudo-terminal in tests); they stay
+    // open when the backend ends. One backend at a time.
+    static std::unique_ptr<TerminalBackend> open_on(int in_fd, int out_fd, std::string& error);
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    void present(const Screen& screen) override;
+    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
+    Millis now() override;
+    std::int32_t seconds_since_midnight() override;
+
+private:
+    struct Session;
+    explicit TerminalBackend(std::unique_ptr<Session> session);
+    std::unique_ptr<Session> session_;
+};
+
+// Whether the locale that LC_ALL, LC_CTYPE or LANG names (the first one set)
+// uses UTF-8; null or empty values are not set.
+bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
+
+}  // namespace qolt

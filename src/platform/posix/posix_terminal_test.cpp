@@ -1,0 +1,600 @@
+#include "platform/posix/posix_terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ansi/key_decoder.h"
+#include "testing/ansi_interpreter.h"
+#include "testing/terminfo_entry.h"
+
+namespace qolt {
+namespace {
+
+using testing::AnsiInterpreter;
+using testing::difference;
+using namespace std::chrono_literals;
+
+// Everything the program side wrote, until the pty stays quiet for `quiet`.
+std::string read_output(int master, std::chrono::milliseconds quiet = 150ms) {
+    std::string out;
+    for (;;) {
+        struct pollfd fd {
+            master, POLLIN, 0
+        };
+        if (::poll(&fd, 1, static_cast<int>(quiet.count())) <= 0) break;
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+void write_input(int master, std::string_view bytes) {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+bool same_termios(const struct termios& a, const struct termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+struct Pty : ::testing::Test {
+    void open_pty(int rows, int cols) {
+        struct winsize size {};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(cols);
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        ASSERT_EQ(::tcgetattr(slave, &found), 0);
+        term_rows = rows;
+        term_cols = cols;
+    }
+
+    void SetUp() override { open_pty(25, 80); }
+
+    void TearDown() override {
+        backend.reset();
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+        master = -1;
+        slave = -1;
+    }
+
+    void open_backend() {
+        std::string error;
+        backend = TerminalBackend::open_on(slave, slave, error);
+        ASSERT_NE(backend, nullptr) << error;
+    }
+
+    // Feeds what the backend wrote to an interpreter of the terminal's size.
+    AnsiInterpreter& shown() {
+        term.feed(read_output(master));
+        EXPECT_EQ(term.errors(), std::vector<std::string>{});
+        return term;
+    }
+
+    void resize(int rows, int cols) {
+        struct winsize size {};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(cols);
+        ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &size), 0);
+        // The pty is nobody's controlling terminal here, so the kernel tells no one.
+        ::raise(SIGWINCH);
+    }
+
+    int master = -1;
+    int slave = -1;
+    int term_rows = 25;
+    int term_cols = 80;
+    struct termios found {};
+    std::unique_ptr<TerminalBackend> backend;
+    AnsiInterpreter term{25, 80, false, all_capabilities()};
+};
+
+TEST_F(Pty, RawModeWhileOpenAndTheSettingsGivenBackExactly) {
+    open_backend();
+    struct termios raw {};
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0U);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0U);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0U);
+    EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(raw.c_cc[VMIN], 0);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+    EXPECT_FALSE(same_termios(raw, found));
+
+    backend.reset();
+    struct termios after {};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(same_termios(after, found));
+}
+
+// The terminal named by TERM says what the encoder may send: here an entry that
+// repeats but does not erase in the colours in effect.
+TEST_F(Pty, TheEncodingFollowsTheTerminfoEntryOfTerm) {
+    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    testing::EntrySource source;
+    source.strings = {{121, "%p1%c\x1b[%p2%{1}%-%db"}};
+    testing::write_entry(dir, "qolt-repeats", testing::compiled_entry(source));
+    const char* old_term = std::getenv("TERM");
+    const std::string saved_term = old_term != nullptr ? old_term : "";
+    ::setenv("TERMINFO", dir, 1);
+    ::setenv("TERM", "qolt-repeats", 1);
+    open_backend();
+    ::unsetenv("TERMINFO");
+    if (old_term != nullptr) {
+        ::setenv("TERM", saved_term.c_str(), 1);
+    } else {
+        ::unsetenv("TERM");
+    }
+    std::filesystem::remove_all(dir);
+
+    TerminalCaps repeat_only;
+    repeat_only.repeat = true;
+    AnsiInterpreter terminal(25, 80, false, repeat_only);
+    Screen screen;
+    screen.move_cursor(5, 1);
+    screen.write(std::string(60, '#'));
+    backend->present(screen);
+    const std::string bytes = read_output(master);
+    terminal.feed(bytes);
+    EXPECT_EQ(terminal.errors(), std::vector<std::string>{});
+    EXPECT_EQ(difference(terminal, screen, 25, true), "");
+    EXPECT_NE(bytes.find("#\x1b[59b"), std::string::npos);
+}
+
+TEST_F(Pty, EnterArrivesWhateverCarriageReturnSettingsItFinds) {
+    struct termios odd = found;
+    odd.c_iflag |= IGNCR | INLCR;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &odd), 0);
+    ASSERT_EQ(::tcgetattr(slave, &found), 0);
+    open_backend();
+    write_input(master, "\r");
+    std::deque<std::string> keys;
+    backend->read_keys(keys, backend->now() + 1000ms);
+    EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::kEnter)});
+    backend.reset();
+    struct termios after {};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(same_termios(after, found));
+}
+
+TEST_F(Pty, PresentShowsTheModelAndNothingWhenNothingChanged) {
+    open_backend();
+    Screen screen;
+    screen.set_color(15, 1);
+    screen.move_cursor(3, 10);
+    screen.print_line("Select your difficulty level");
+    screen.set_color(20, 0);
+    screen.move_cursor(25, 1);
+    screen.write("row 25, blinking red");
+    backend->present(screen);
+    AnsiInterpreter& t = shown();
+    EXPECT_EQ(difference(t, screen, 25, true), "");
+    EXPECT_FALSE(t.autowrap());
+    EXPECT_TRUE(t.keypad_application());
+    EXPECT_FALSE(t.cursor_visible());
+
+    backend->present(screen);
+    EXPECT_EQ(read_output(master), "");
+
+    screen.move_cursor(3, 10);
+    screen.write("s");
+    backend->present(screen);
+    const std::string change = read_output(master);
+    EXPECT_LE(change.size(), 24U);
+    term.feed(change);
+    EXPECT_EQ(difference(term, screen, 25, true), "");
+}
+
+TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
+    open_backend();
+    std::deque<std::string> keys;
+
+    write_input(master, "a\r");
+    backend->read_keys(keys, backend->now() + Millis{2000});
+    EXPECT_EQ(keys, (std::deque<std::string>{"a", key::plain(key::kEnter)}));
+
+    // An arrow whose bytes come 10 ms apart is still one key.
+    keys.clear();
+    write_input(master, "\x1b[");
+    std::thread rest([this] {
+        std::this_thread::sleep_for(10ms);
+        write_input(master, "A");
+    });
+    backend->read_keys(keys, backend->now() + Millis{2000});
+    rest.join();
+    EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+
+    // A lone Escape counts once its wait has passed without more.
+    keys.clear();
+    write_input(master, "\x1b");
+    const Millis start = backend->now();
+    backend->read_keys(keys, std::nullopt);
+    const Millis waited = backend->now() - start;
+    EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::kEscape)});
+    EXPECT_GE(waited, KeyDecoder::kEscapeWait - Millis{5});
+    EXPECT_LT(waited, Millis{1000});
+}
+
+TEST_F(Pty, ReadKeysReturnsAtItsDeadlineAndOnlyLooksWhenItHasPassed) {
+    open_backend();
+    std::deque<std::string> keys;
+    Millis start = backend->now();
+    backend->read_keys(keys, start + Millis{100});
+    EXPECT_TRUE(keys.empty());
+    EXPECT_GE(backend->now() - start, Millis{100});
+    EXPECT_LT(backend->now() - start, Millis{2000});
+
+    start = backend->now();
+    backend->read_keys(keys, start);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_LT(backend->now() - start, Millis{500});
+
+    write_input(master, "x");
+    std::this_thread::sleep_for(20ms);
+    backend->read_keys(keys, backend->now() - Millis{5});
+    EXPECT_EQ(keys, std::deque<std::string>{"x"});
+}
+
+TEST_F(Pty, SigtermDuringAWaitEndsItWithProgramExit) {
+    open_backend();
+    const pthread_t waiter = ::pthread_self();
+    std::thread sender([waiter] {
+        std::this_thread::sleep_for(50ms);
+        ::pthread_kill(waiter, SIGTERM);
+    });
+    std::deque<std::string> keys;
+    int signal = 0;
+    try {
+        backend->read_keys(keys, backend->now() + Millis{5000});
+    } catch (const ProgramExit& exit) {
+        signal = exit.signal;
+        EXPECT_EQ(exit.status, 0);
+    }
+    sender.join();
+    EXPECT_EQ(signal, SIGTERM);
+
+    backend.reset();
+    struct sigaction action {};
+    ::sigaction(SIGTERM, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
+    struct termios after {};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(same_termios(after, found));
+}
+
+TEST_F(Pty, TheWindowClosedEndsTheWaitAsAHangup) {
+    open_backend();
+    read_output(master);
+    ::close(master);
+    master = -1;
+    std::deque<std::string> keys;
+    int signal = 0;
+    try {
+        backend->read_keys(keys, backend->now() + Millis{5000});
+    } catch (const ProgramExit& exit) {
+        signal = exit.signal;
+    }
+    EXPECT_EQ(signal, SIGHUP);
+}
+
+struct EndCase {
+    const char* name;
+    int term_rows;
+    int last_text_row;  // 0: nothing on the screen
+    int cursor_row;     // where the shell's prompt goes
+    int scrolls;
+};
+
+TEST(PtyEnd, TheLastScreenStaysWithTheCursorBelowItAndTheModesRestored) {
+    const std::vector<EndCase> cases{
+        {"text on row 8", 25, 8, 9, 0},
+        {"an empty screen", 25, 0, 1, 0},
+        {"text on the terminal's last row", 25, 25, 25, 1},
+        {"text on row 24 of 24", 24, 24, 24, 1},
+        {"text on row 24 of 40", 40, 24, 25, 0},
+    };
+    for (const EndCase& c : cases) {
+        struct winsize size {};
+        size.ws_row = static_cast<unsigned short>(c.term_rows);
+        size.ws_col = 80;
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        AnsiInterpreter term(c.term_rows, 80, false, all_capabilities());
+        Screen screen;
+        if (c.last_text_row != 0) {
+            screen.move_cursor(c.last_text_row, 30);
+            screen.write("last words");
+        }
+        {
+            std::string error;
+            std::unique_ptr<TerminalBackend> backend =
+                TerminalBackend::open_on(slave, slave, error);
+            ASSERT_NE(backend, nullptr) << error;
+            backend->present(screen);
+        }
+        term.feed(read_output(master));
+        EXPECT_EQ(term.errors(), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(term.cursor_row(), c.cursor_row) << c.name;
+        EXPECT_EQ(term.cursor_col(), 1) << c.name;
+        EXPECT_EQ(term.scrolls(), c.scrolls) << c.name;
+        EXPECT_TRUE(term.cursor_visible()) << c.name;
+        EXPECT_TRUE(term.autowrap()) << c.name;
+        EXPECT_FALSE(term.keypad_application()) << c.name;
+        EXPECT_EQ(term.pen().fg, 0) << c.name;
+        EXPECT_EQ(term.pen().bg, 0) << c.name;
+        EXPECT_FALSE(term.pen().blink || term.pen().reverse) << c.name;
+        if (c.last_text_row != 0) {
+            const int row = c.last_text_row - c.scrolls;
+            EXPECT_EQ(term.cell(row, 30).cp, U'l') << c.name;
+        }
+        ::close(master);
+        ::close(slave);
+    }
+}
+
+TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
+    TearDown();
+    open_pty(20, 60);
+    open_backend();
+    std::string start = read_output(master);
+    EXPECT_NE(start.find("qolt needs a terminal of at least 80 x 23 (now 60 x 20)"),
+              std::string::npos);
+
+    Screen screen;
+    screen.move_cursor(2, 2);
+    screen.write("the game goes on");
+    backend->present(screen);
+    EXPECT_EQ(read_output(master), "");
+
+    resize(18, 30);
+    std::deque<std::string> keys;
+    backend->read_keys(keys, backend->now());
+    const std::string narrow = read_output(master);
+    EXPECT_NE(narrow.find("qolt needs a terminal of at le"), std::string::npos);
+    EXPECT_EQ(narrow.find("qolt needs a terminal of at lea"), std::string::npos);
+
+    // Keys typed meanwhile would act on a screen nobody sees.
+    write_input(master, "d ");
+    backend->read_keys(keys, backend->now() + 100ms);
+    EXPECT_EQ(keys, std::deque<std::string>{});
+
+    resize(24, 80);
+    screen.move_cursor(3, 2);
+    screen.write("and on");
+    backend->present(screen);
+    AnsiInterpreter t(24, 80, false, all_capabilities());
+    t.feed(read_output(master));
+    EXPECT_EQ(t.errors(), std::vector<std::string>{});
+    EXPECT_EQ(difference(t, screen, 24, true), "");
+}
+
+TEST_F(Pty, EscapeLeavesWhileTheNoticeShows) {
+    TearDown();
+    open_pty(20, 60);
+    open_backend();
+    read_output(master);
+    write_input(master, "\x1b");
+    std::deque<std::string> keys;
+    EXPECT_THROW(backend->read_keys(keys, std::nullopt), ProgramExit);
+    backend.reset();
+    AnsiInterpreter t(20, 60, false);
+    t.feed(read_output(master));
+    EXPECT_EQ(t.cursor_row(), 3);
+    EXPECT_TRUE(t.cursor_visible());
+}
+
+TEST_F(Pty, AResizeRepaintsTheWholeScreen) {
+    open_backend();
+    Screen screen;
+    screen.move_cursor(5, 5);
+    screen.write("before");
+    backend->present(screen);
+    read_output(master);
+
+    resize(30, 100);
+    std::deque<std::string> keys;
+    backend->read_keys(keys, backend->now());
+    AnsiInterpreter t(30, 100, false, all_capabilities());
+    t.scribble(U'Z');
+    t.feed(read_output(master));
+    EXPECT_EQ(t.errors(), std::vector<std::string>{});
+    EXPECT_EQ(difference(t, screen, 25, true), "");
+}
+
+// Starts `child` in a process of its own; it never comes back into the tests.
+template <typename Child>
+pid_t spawn(Child child) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        child();
+        ::_exit(0);
+    }
+    return pid;
+}
+
+template <typename Child>
+int run_in_child(Child child) {
+    const pid_t pid = spawn(child);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST_F(Pty, ACrashGivesTheTerminalBackAndStillDiesOfItsSignal) {
+    const int status = run_in_child([this] {
+        struct rlimit no_core {
+            0, 0
+        };
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        std::string error;
+        auto crashing = TerminalBackend::open_on(slave, slave, error);
+        if (!crashing) ::_exit(2);
+        Screen screen;
+        screen.set_color(20, 1);
+        screen.write("about to crash");
+        crashing->present(screen);
+        std::abort();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+
+    term.feed(read_output(master));
+    EXPECT_EQ(term.errors(), std::vector<std::string>{});
+    EXPECT_TRUE(term.cursor_visible());
+    EXPECT_TRUE(term.autowrap());
+    EXPECT_EQ(term.pen().fg, 0);
+    EXPECT_EQ(term.pen().bg, 0);
+    EXPECT_FALSE(term.pen().blink);
+    EXPECT_EQ(term.cursor_row(), 25);
+    struct termios after {};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(same_termios(after, found));
+}
+
+// Polls until `done` holds or two seconds have passed.
+template <typename Done>
+bool eventually(Done done) {
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
+    const pid_t pid = spawn([this] {
+        // A process group of its own, so that the stop is not discarded as orphaned.
+        ::setpgid(0, 0);
+        std::string error;
+        auto game = TerminalBackend::open_on(slave, slave, error);
+        if (!game) ::_exit(2);
+        Screen screen;
+        screen.write("still here");
+        int signal = 0;
+        try {
+            std::deque<std::string> keys;
+            for (;;) {
+                game->present(screen);
+                game->read_keys(keys, std::nullopt);
+            }
+        } catch (const ProgramExit& exit) {
+            signal = exit.signal;
+        }
+        game.reset();
+        die_of_signal(signal);
+    });
+    ASSERT_GT(pid, 0);
+    struct termios now_set {};
+    ASSERT_TRUE(eventually(
+        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
+
+    ::kill(pid, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    ASSERT_EQ(::tcgetattr(slave, &now_set), 0);
+    EXPECT_TRUE(same_termios(now_set, found));
+    AnsiInterpreter& given_back = shown();
+    EXPECT_TRUE(given_back.cursor_visible());
+    EXPECT_TRUE(given_back.autowrap());
+    EXPECT_EQ(given_back.cursor_row(), 2);
+
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(eventually(
+        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
+    AnsiInterpreter again(25, 80, false, all_capabilities());
+    again.scribble(U'Z');
+    again.feed(read_output(master));
+    EXPECT_EQ(again.errors(), std::vector<std::string>{});
+    Screen expected;
+    expected.write("still here");
+    EXPECT_EQ(difference(again, expected, 25, true), "");
+
+    ::kill(pid, SIGTERM);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    ASSERT_EQ(::tcgetattr(slave, &now_set), 0);
+    EXPECT_TRUE(same_termios(now_set, found));
+}
+
+TEST(NoTerminal, OpenSaysSoInOneLine) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const int status = run_in_child([&report] {
+        ::close(report[0]);
+        ::setsid();  // no controlling terminal, so /dev/tty cannot be opened
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        std::string error;
+        auto backend = TerminalBackend::open(error);
+        [[maybe_unused]] const ssize_t n = ::write(report[1], error.data(), error.size());
+        ::_exit(backend ? 1 : 0);
+    });
+    ::close(report[1]);
+    const std::string error = read_output(report[0]);
+    ::close(report[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(error,
+              "no terminal to play on (stdin is not a terminal and /dev/tty cannot be opened)");
+}
+
+}  // namespace
+}  // namespace qolt
+
+namespace qolt {
+namespace {
+
+TEST(LocaleNamesUtf8, FirstSetVariableDecides) {
+    struct Case {
+        const char* lc_all;
+        const char* lc_ctype;
+        const char* lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "en_US.utf8", true},
+        {nullptr, nullptr, "de_DE.Utf-8@euro", true},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, "C", false},
+        {"C", nullptr, "en_US.UTF-8", false},
+        {"", "POSIX", "en_US.UTF-8", false},
+        {"", "", "en_US.UTF-8", true},
+        {nullptr, "en_GB.UTF-8", "C", true},
+        {"fr_FR.UTF-8", "C", "C", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " +
+                     (c.lc_ctype ? c.lc_ctype : "-") + " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(locale_names_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8);
+    }
+}
+
+}  // namespace
+}  // namespace qolt

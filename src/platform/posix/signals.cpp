@@ -1,0 +1,203 @@
+#include "platform/posix/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace qolt::signals {
+namespace {
+
+constexpr std::array kExitSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the handlers share with the session. They only set these and wake the wait.
+volatile std::sig_atomic_t g_exit_signal = 0;
+volatile std::sig_atomic_t g_stop_requested = 0;
+volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_resized = 0;
+int g_wake_read = -1;
+int g_wake_write = -1;
+
+// What a crash needs to give the terminal back from inside its handler.
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<bool> g_terminal_taken{false};
+int g_termios_fd = -1;
+int g_output_fd = -1;
+struct termios g_saved_termios {};
+struct CrashBytes {
+    std::array<char, 64> bytes{};
+    std::size_t size = 0;
+};
+// Two copies, so that a crash never reads one half rewritten.
+std::array<CrashBytes, 2> g_crash_bytes{};
+std::atomic<int> g_crash_bytes_active{0};
+
+std::array<struct sigaction, NSIG> g_previous_actions{};
+
+void wake_the_wait() {
+    const int saved_errno = errno;
+    const char byte = 0;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = ::write(g_wake_write, &byte, 1);
+    errno = saved_errno;
+}
+
+void on_exit_signal(int signal) {
+    if (g_exit_signal == 0) g_exit_signal = signal;
+    wake_the_wait();
+}
+
+void on_stop_signal(int /*signal*/) {
+    g_stop_requested = 1;
+    wake_the_wait();
+}
+
+void on_continue_signal(int /*signal*/) {
+    g_continued = 1;
+    wake_the_wait();
+}
+
+void on_resize_signal(int /*signal*/) {
+    g_resized = 1;
+    wake_the_wait();
+}
+
+void on_crash_signal(int signal) {
+    if (g_terminal_taken.exchange(false)) {
+        const auto active = static_cast<std::size_t>(g_crash_bytes_active.load());
+        const CrashBytes& restore = g_crash_bytes[active];
+        [[maybe_unused]] const ssize_t written =
+            ::write(g_output_fd, restore.bytes.data(), restore.size);
+        ::tcsetattr(g_termios_fd, TCSAFLUSH, &g_saved_termios);
+    }
+    // The previous handler (a sanitizer's, or the default action) has the last word.
+    struct sigaction previous = g_previous_actions[static_cast<std::size_t>(signal)];
+    if (previous.sa_handler == SIG_IGN) previous.sa_handler = SIG_DFL;
+    ::sigaction(signal, &previous, nullptr);
+    ::raise(signal);
+}
+
+void set_handler(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    ::sigaction(signal, &action, nullptr);
+}
+
+void install_one(int signal, void (*handler)(int), int flags) {
+    struct sigaction& previous = g_previous_actions[static_cast<std::size_t>(signal)];
+    ::sigaction(signal, nullptr, &previous);
+    // A signal ignored by whoever started us (nohup, a shell without job control) stays so.
+    const bool may_ignore =
+        signal != SIGCONT && signal != SIGWINCH &&
+        std::find(kCrashSignals.begin(), kCrashSignals.end(), signal) == kCrashSignals.end();
+    if (may_ignore && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
+        return;
+    set_handler(signal, handler, flags);
+}
+
+void uninstall_one(int signal) {
+    ::sigaction(signal, &g_previous_actions[static_cast<std::size_t>(signal)], nullptr);
+}
+
+bool take(volatile std::sig_atomic_t& flag) {
+    if (flag == 0) return false;
+    flag = 0;
+    return true;
+}
+
+}  // namespace
+
+bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
+    std::array<int, 2> pipe_fds{-1, -1};
+    if (::pipe2(pipe_fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    g_wake_read = pipe_fds[0];
+    g_wake_write = pipe_fds[1];
+    g_exit_signal = 0;
+    g_stop_requested = 0;
+    g_continued = 0;
+    g_resized = 0;
+    g_termios_fd = termios_fd;
+    g_output_fd = output_fd;
+    g_saved_termios = saved;
+    for (int signal : kExitSignals) install_one(signal, on_exit_signal, SA_RESTART);
+    for (int signal : kCrashSignals) install_one(signal, on_crash_signal, 0);
+    install_one(SIGTSTP, on_stop_signal, SA_RESTART);
+    install_one(SIGCONT, on_continue_signal, SA_RESTART);
+    install_one(SIGWINCH, on_resize_signal, SA_RESTART);
+    return true;
+}
+
+void uninstall() {
+    for (int signal : kExitSignals) uninstall_one(signal);
+    for (int signal : kCrashSignals) uninstall_one(signal);
+    uninstall_one(SIGTSTP);
+    uninstall_one(SIGCONT);
+    uninstall_one(SIGWINCH);
+    for (int* fd : {&g_wake_read, &g_wake_write}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+}
+
+int wake_fd() { return g_wake_read; }
+
+void drain() {
+    std::array<char, 64> sink{};
+    while (::read(g_wake_read, sink.data(), sink.size()) > 0) {
+    }
+}
+
+int exit_signal() { return g_exit_signal; }
+bool take_stop() { return take(g_stop_requested); }
+bool take_continue() { return take(g_continued); }
+bool take_resize() { return take(g_resized); }
+
+void set_terminal_taken(bool taken) { g_terminal_taken = taken; }
+bool release_terminal() { return g_terminal_taken.exchange(false); }
+
+void set_crash_bytes(std::string_view bytes) {
+    const int next = 1 - g_crash_bytes_active.load();
+    CrashBytes& spare = g_crash_bytes[static_cast<std::size_t>(next)];
+    spare.size = std::min(bytes.size(), spare.bytes.size());
+    std::memcpy(spare.bytes.data(), bytes.data(), spare.size);
+    g_crash_bytes_active.store(next);
+}
+
+void stop_now() {
+    set_handler(SIGTSTP, SIG_DFL, 0);
+    ::raise(SIGTSTP);
+    // Here again after SIGCONT.
+    set_handler(SIGTSTP, on_stop_signal, SA_RESTART);
+    g_continued = 0;
+}
+
+}  // namespace qolt::signals
+
+namespace qolt {
+
+void die_of_signal(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+}  // namespace qolt

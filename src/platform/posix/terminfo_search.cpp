@@ -1,0 +1,107 @@
+#include "platform/posix/terminfo_search.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace qolt {
+namespace {
+
+// Larger than any entry the terminfo compiler writes.
+constexpr std::size_t kMaxEntrySize = 32768;
+
+std::optional<std::string> read_file(const std::string& path) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+    if (!file) return std::nullopt;
+    // A piece at a time: an entry is a few kilobytes, and the game's memory is small.
+    std::string bytes;
+    std::array<char, 4096> piece{};
+    while (bytes.size() < kMaxEntrySize) {
+        const std::size_t n = std::fread(piece.data(), 1, piece.size(), file.get());
+        bytes.append(piece.data(), n);
+        if (n < piece.size()) break;
+    }
+    return bytes;
+}
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace
+
+TerminalEnvironment environment_from_process() {
+    TerminalEnvironment env;
+    env.term = variable("TERM").value_or("");
+    env.terminfo = variable("TERMINFO");
+    env.home = variable("HOME");
+    env.terminfo_dirs = variable("TERMINFO_DIRS");
+    env.in_tmux = variable("TMUX").has_value();
+    env.in_screen = variable("STY").has_value();
+    return env;
+}
+
+std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
+    static constexpr std::array<const char*, 3> kSystem{"/etc/terminfo", "/lib/terminfo",
+                                                        "/usr/share/terminfo"};
+    std::vector<std::string> dirs;
+    if (env.terminfo && !env.terminfo->empty()) dirs.push_back(*env.terminfo);
+    if (env.home && !env.home->empty()) dirs.push_back(*env.home + "/.terminfo");
+    if (env.terminfo_dirs) {
+        std::string_view list = *env.terminfo_dirs;
+        for (;;) {
+            const std::size_t colon = list.find(':');
+            const std::string_view dir = list.substr(0, colon);
+            if (dir.empty()) {
+                dirs.insert(dirs.end(), kSystem.begin(), kSystem.end());
+            } else {
+                dirs.emplace_back(dir);
+            }
+            if (colon == std::string_view::npos) break;
+            list.remove_prefix(colon + 1);
+        }
+    }
+    dirs.insert(dirs.end(), kSystem.begin(), kSystem.end());
+    return dirs;
+}
+
+TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
+    const std::string& term = env.term;
+    // A name that could climb out of the directories is no terminal's.
+    if (term.empty() || term.find('/') != std::string::npos || term == "." || term == "..")
+        return {};
+    std::optional<TerminalCaps> caps;
+    for (const std::string& dir : terminfo_directories(env)) {
+        // Entries sit under their first letter, or its code in hexadecimal on some systems.
+        static constexpr std::string_view kHex = "0123456789abcdef";
+        const auto first = static_cast<unsigned char>(term[0]);
+        const std::string hex{kHex[first >> 4U], kHex[first & 15U]};
+        for (const std::string& sub : {std::string(1, term[0]), hex}) {
+            std::string path = dir;
+            path.append("/").append(sub).append("/").append(term);
+            if (const std::optional<std::string> bytes = read_file(path))
+                caps = capabilities_from_entry(*bytes);
+            if (caps) break;
+        }
+        if (caps) break;
+    }
+    if (!caps)
+        return {};  // tmux answers to the "screen" and "tmux" entries, which leave out what it does
+    // beyond GNU screen: erasing in the colours in effect, erasing characters, and
+    // repeating, though only a character of ASCII.
+    const bool screen_entry = term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0;
+    if (screen_entry && env.in_tmux && !env.in_screen) {
+        caps->back_colour_erase = true;
+        caps->erase_chars = true;
+        caps->repeat = true;
+        caps->repeat_beyond_ascii = false;
+    }
+    return *caps;
+}
+
+}  // namespace qolt

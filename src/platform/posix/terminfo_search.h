@@ -1,0 +1,35 @@
+// Where the terminal's compiled terminfo entry is found, as the C library's terminal
+// code looks for it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ansi/terminfo.h"
+
+namespace qolt {
+
+// What picks the entry: the variables the C library's terminal code reads, and the
+// ones that tell tmux from GNU screen, which share the "screen" entries.
+struct TerminalEnvironment {
+    std::string term;
+    std::optional<std::string> terminfo;       // TERMINFO
+    std::optional<std::string> home;           // HOME
+    std::optional<std::string> terminfo_dirs;  // TERMINFO_DIRS
+    bool in_tmux = false;                      // TMUX set
+    bool in_screen = false;                    // STY set
+};
+
+TerminalEnvironment environment_from_process();
+
+// The directories searched for an entry, in order: $TERMINFO, ~/.terminfo, each of
+// $TERMINFO_DIRS (an empty element standing for the system directories), then
+// /etc/terminfo, /lib/terminfo and /usr/share/terminfo.
+std::vector<std::string> terminfo_directories(const TerminalEnvironment& env);
+
+// The capabilities of the terminal the environment names; all off (the encoding every
+// terminal takes) when there is no readable entry for it.
+TerminalCaps terminal_capabilities(const TerminalEnvironment& env);
+
+}  // namespace qolt

@@ -1,0 +1,133 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+
+#include "platform/web/browser_keys.h"
+#include "text/cp437.h"
+
+namespace {
+
+qolt::WebBackend* open_backend = nullptr;
+
+// The page writes a key event's key and code here before it calls qolt_key_down.
+constexpr std::size_t kFieldSize = 64;
+std::array<char, 2 * kFieldSize> key_event_fields{};
+
+}  // namespace
+
+// NOLINTBEGIN: JavaScript bodies, and the C names the page calls.
+// clang-format off
+EM_JS(void, qolt_page_present, (const std::uint16_t* frame, int length), {
+    if (Module.qoltPresent) Module.qoltPresent(HEAPU16.subarray(frame >> 1, (frame >> 1) + length));
+});
+
+// Resolves at the next key (qolt_page_wake) or after `ms`; a negative `ms` sets no timer.
+EM_ASYNC_JS(void, qolt_page_wait, (double ms), {
+    await new Promise(function(resolve) {
+        var timer = 0;
+        function done() {
+            if (timer) clearTimeout(timer);
+            if (Module.qoltWake === done) Module.qoltWake = null;
+            resolve();
+        }
+        if (ms >= 0) timer = setTimeout(done, ms);
+        Module.qoltWake = done;
+    });
+});
+
+// Called from inside the key event's own call into the program: the wait ends
+// once that call has returned, still in the same task.
+EM_JS(void, qolt_page_wake, (), {
+    var wake = Module.qoltWake;
+    if (wake) Promise.resolve().then(wake);
+});
+
+EM_JS(double, qolt_page_now, (), { return performance.now(); });
+
+EM_JS(int, qolt_page_seconds_since_midnight, (), {
+    var d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
+});
+
+// clang-format on
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* qolt_key_fields() { return key_event_fields.data(); }
+
+// Bits of `modifiers`: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta. Returns 1 when the page
+// should stop the browser's own action for the key.
+EMSCRIPTEN_KEEPALIVE int qolt_key_down(int modifiers) {
+    key_event_fields[kFieldSize - 1] = '\0';
+    key_event_fields[2 * kFieldSize - 1] = '\0';
+    qolt::BrowserKey event;
+    event.key = key_event_fields.data();
+    event.code = key_event_fields.data() + kFieldSize;
+    event.shift = (modifiers & 1) != 0;
+    event.ctrl = (modifiers & 2) != 0;
+    event.alt = (modifiers & 4) != 0;
+    event.meta = (modifiers & 8) != 0;
+    if (open_backend) return open_backend->key_down(event) ? 1 : 0;
+    return qolt::leave_to_browser(event) ? 0 : 1;
+}
+}
+// NOLINTEND
+
+namespace qolt {
+
+WebBackend::WebBackend() { open_backend = this; }
+
+WebBackend::~WebBackend() {
+    if (open_backend == this) open_backend = nullptr;
+}
+
+bool WebBackend::key_down(const BrowserKey& event) {
+    std::string text = key_text(event);
+    if (!text.empty()) {
+        arrived_.push_back(std::move(text));
+        qolt_page_wake();
+    }
+    return !leave_to_browser(event);
+}
+
+void WebBackend::present(const Screen& screen) {
+    std::size_t at = 0;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            const Cell& cell = screen.cell(row, col);
+            frame_[at++] = static_cast<std::uint16_t>(cp437_to_unicode(cell.ch));
+            frame_[at++] =
+                static_cast<std::uint16_t>(cell.fg | (cell.bg << 4) | (cell.blink ? 0x80 : 0));
+        }
+    }
+    frame_[at++] = static_cast<std::uint16_t>(screen.cursor_row());
+    frame_[at++] = static_cast<std::uint16_t>(screen.cursor_col());
+    frame_[at] = screen.cursor_visible() ? 1 : 0;
+    qolt_page_present(frame_.data(), static_cast<int>(frame_.size()));
+}
+
+void WebBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {
+    while (arrived_.empty()) {
+        double wait_ms = -1;
+        if (deadline) {
+            const Millis left = *deadline - now();
+            if (left.count() <= 0) return;
+            wait_ms = static_cast<double>(left.count());
+        }
+        qolt_page_wait(wait_ms);
+        if (deadline && now() >= *deadline) break;
+    }
+    while (!arrived_.empty()) {
+        keys.push_back(std::move(arrived_.front()));
+        arrived_.pop_front();
+    }
+}
+
+Millis WebBackend::now() { return Millis{static_cast<std::int64_t>(std::floor(qolt_page_now()))}; }
+
+std::int32_t WebBackend::seconds_since_midnight() { return qolt_page_seconds_since_midnight(); }
+
+}  // namespace qolt

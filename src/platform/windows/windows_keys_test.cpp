@@ -1,0 +1,130 @@
+#include "platform/windows/windows_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/keys.h"
+
+namespace qolt {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+std::string ext(unsigned char scan_code) { return key::extended(scan_code); }
+std::string ch(unsigned char c) { return key::plain(static_cast<char>(c)); }
+
+struct Case {
+    const char* what;
+    ConsoleKeyEvent event;
+    Keys keys;
+};
+
+ConsoleKeyEvent down(std::uint16_t vk, std::uint16_t scan, char16_t c, std::uint32_t state = 0) {
+    return {true, 1, vk, scan, c, state};
+}
+ConsoleKeyEvent up(std::uint16_t vk, std::uint16_t scan, char16_t c, std::uint32_t state = 0) {
+    return {false, 1, vk, scan, c, state};
+}
+
+constexpr std::uint32_t kAltGr = win::kRightAlt | win::kLeftCtrl;
+constexpr std::uint32_t kGrey = win::kEnhancedKey;
+
+// Events as conhost and wine report them; the scan codes are the PC's make codes.
+const std::vector<Case>& cases() {
+    static const std::vector<Case> kCases{
+        {"letter", down('W', 17, u'w'), {"w"}},
+        {"shifted letter", down('W', 17, u'W', win::kShift), {"W"}},
+        {"digit", down('3', 4, u'3'), {"3"}},
+        {"Enter", down(0x0D, 28, u'\r'), {ch(key::kEnter)}},
+        {"keypad Enter", down(0x0D, 28, u'\r', kGrey), {ch(key::kEnter)}},
+        {"Space", down(0x20, 57, u' '), {" "}},
+        {"Backspace", down(0x08, 14, u'\b'), {ch(key::kBackspace)}},
+        {"Ctrl+C is a key", down('C', 46, u'\x03', win::kLeftCtrl), {ch(key::kCtrlC)}},
+        {"Ctrl+Z", down('Z', 44, u'\x1a', win::kRightCtrl), {ch(key::kCtrlZ)}},
+        {"Escape with its character", down(0x1B, 1, u'\x1b'), {ch(key::kEscape)}},
+        {"Escape without one (wine)", down(0x1B, 1, 0), {ch(key::kEscape)}},
+        {"Shift+Escape", down(0x1B, 1, 0, win::kShift), {ch(key::kEscape)}},
+
+        {"F1", down(0x70, 59, 0), {ext(key::kF1)}},
+        {"F10", down(0x79, 68, 0), {ext(68)}},
+        {"F11", down(0x7A, 87, 0), {ext(key::kF11)}},
+        {"F12", down(0x7B, 88, 0), {ext(key::kF12)}},
+        {"Shift+F1 as F1, as in a terminal", down(0x70, 59, 0, win::kShift), {ext(key::kF1)}},
+        {"F13 has no PC code", down(0x7C, 100, 0), {}},
+        {"grey Up", down(0x26, 72, 0, kGrey), {ext(key::kUp)}},
+        {"Up without the grey flag (wine)", down(0x26, 72, 0), {ext(key::kUp)}},
+        {"grey Delete", down(0x2E, 83, 0, kGrey), {ext(key::kDelete)}},
+        {"keypad Home, Num Lock off", down(0x24, 71, 0), {ext(key::kHome)}},
+        {"keypad 7, Num Lock on", down(0x67, 71, u'7', win::kNumLock), {"7"}},
+        {"keypad point, Num Lock on", down(0x6E, 83, u'.', win::kNumLock), {"."}},
+        {"Insert", down(0x2D, 82, 0, kGrey), {ext(key::kInsert)}},
+        {"End", down(0x23, 79, 0, kGrey), {ext(key::kEnd)}},
+        {"Page Down", down(0x22, 81, 0, kGrey), {ext(key::kPageDown)}},
+        {"Ctrl+Left as Left", down(0x25, 75, 0, win::kLeftCtrl | kGrey), {ext(key::kLeft)}},
+
+        {"Alt+Q", down('Q', 16, u'q', win::kLeftAlt), {ext(16)}},
+        {"Alt+M", down('M', 50, u'm', win::kLeftAlt), {ext(50)}},
+        {"Alt+A on AZERTY: the key's place", down('A', 16, u'a', win::kLeftAlt), {ext(16)}},
+        {"Alt+letter without a scan code", down('D', 0, u'd', win::kLeftAlt), {ext(32)}},
+        {"Alt+1", down('1', 2, u'1', win::kLeftAlt), {ext(120)}},
+        {"Alt+0", down('0', 11, u'0', win::kRightAlt), {ext(129)}},
+        {"Alt+Up as Up", down(0x26, 72, 0, win::kLeftAlt | kGrey), {ext(key::kUp)}},
+        {"Alt+comma means nothing", down(0xBC, 51, u',', win::kLeftAlt), {}},
+        {"AltGr+Q is @ (German)", down('Q', 16, u'@', kAltGr), {"@"}},
+        {"AltGr+7 is { (German)", down('7', 8, u'{', kAltGr), {"{"}},
+        {"AltGr character the code page lacks", down('E', 18, u'\u20ac', kAltGr), {}},
+
+        {"code page character", down(0xDE, 40, u'\u00e9'), {ch(130)}},
+        {"character without a key (wine)", down(0, 0, u'\u00e9'), {ch(130)}},
+        {"full block", down(0, 0, u'\u2588'), {ch(219)}},
+        {"arrow glyph is not Escape", down(0, 0, u'\u2190'), {}},
+        {"lone surrogate", down(0, 0, u'\xd83d'), {}},
+        {"character the code page lacks", down(0, 0, u'\u4e2d'), {}},
+
+        {"Shift alone", down(0x10, 42, 0, win::kShift), {}},
+        {"Ctrl alone", down(0x11, 29, 0, win::kLeftCtrl), {}},
+        {"Alt alone", down(0x12, 56, 0, win::kLeftAlt), {}},
+        {"Caps Lock", down(0x14, 58, 0), {}},
+        {"Windows key", down(0x5B, 91, 0, kGrey), {}},
+        {"dead key", down(0xDD, 13, 0), {}},
+
+        {"release", up('W', 17, u'w'), {}},
+        {"release of Escape", up(0x1B, 1, u'\x1b'), {}},
+        {"Alt+keypad character on Alt's release", up(0x12, 56, u'\u00e9'), {ch(130)}},
+        {"Alt's release alone", up(0x12, 56, 0), {}},
+        {"repeated key", {true, 3, 'S', 31, u's', 0}, {"s", "s", "s"}},
+        {"repeated arrow", {true, 2, 0x28, 80, 0, kGrey}, {ext(key::kDown), ext(key::kDown)}},
+        {"repeat count 0", {true, 0, 'A', 30, u'a', 0}, {"a"}},
+    };
+    return kCases;
+}
+
+// Test names and failures name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+class WindowsKeys : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WindowsKeys, GiveTheKeyTexts) {
+    const Case& c = GetParam();
+    std::deque<std::string> keys{"before"};
+    append_key_texts(c.event, keys);
+    Keys expected{"before"};
+    expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+    EXPECT_EQ(Keys(keys.begin(), keys.end()), expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsKeys, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& param_info) {
+                             std::string name;
+                             for (const char c : std::string(param_info.param.what)) {
+                                 const bool word = (c >= 'a' && c <= 'z') ||
+                                                   (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                                 name += word ? c : '_';
+                             }
+                             return name + "_" + std::to_string(param_info.index);
+                         });
+
+}  // namespace
+}  // namespace qolt

@@ -1,0 +1,93 @@
+// The text screen as plain data: 25 rows of 80 cells, a text cursor and the
+// colours in effect. No I/O; the backends show it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/palette.h"
+
+namespace qolt {
+
+struct Cell {
+    std::uint8_t ch = ' ';              // code page 437
+    std::uint8_t fg = palette::kGrey;   // 0-15
+    std::uint8_t bg = palette::kBlack;  // 0-7
+    bool blink = false;
+
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Whether the cell shows as an empty space, so that only its background is seen.
+bool shows_blank(const Cell& cell);
+
+class Screen {
+public:
+    static constexpr int kRows = 25;
+    static constexpr int kCols = 80;
+    // Rows 1 to kScrollRows scroll; the last row never does.
+    static constexpr int kScrollRows = 24;
+
+    Screen();
+
+    // Every cell blank in the current colours, cursor at row 1, column 1.
+    void clear();
+    // fg 0-31 (16-31 blink), bg 0-15 taken modulo 8; no bg keeps the one in effect.
+    void set_color(int fg, std::optional<int> bg = std::nullopt);
+    // row 1-25, column 1-80.
+    void move_cursor(int row, int col);
+    // The cursor just past column 80 of `row`, where writing in column 80 leaves it.
+    void move_cursor_past_end(int row);
+    // Characters at the cursor in the current colours; a character that would
+    // go past column 80 goes on at the next row, as a text console does.
+    void write(std::string_view text);
+    // Cursor to column 1 of the next row; from row 24 or 25 rows 1-24 scroll
+    // up one instead and the cursor lands on row 24.
+    void line_end();
+    void print_line(std::string_view text) {
+        write(text);
+        line_end();
+    }
+
+    const Cell& cell(int row, int col) const;
+    Cell& cell(int row, int col);
+    int cursor_row() const { return cursor_row_; }
+    // 81 after a character was written in column 80: past the row's end.
+    int cursor_col() const { return cursor_col_; }
+    bool cursor_visible() const { return cursor_visible_; }
+    void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
+
+    int foreground() const { return fg_; }
+    int background() const { return bg_; }
+    bool blinking() const { return blink_; }
+
+    // The characters of one row, for tests and diagnostics.
+    std::string row_text(int row) const;
+    // Scrolls rows 1-24 up one and blanks row 24 in the current colours.
+    void scroll();
+
+    // Whether the cell was written or blanked since forget_touched: a cell
+    // rewritten with what it held counts too, which comparing screens cannot
+    // tell. A scroll moves the marks with the cells.
+    bool touched(int row, int col) const { return touched_[index(row, col)]; }
+    void forget_touched() { touched_.fill(false); }
+
+private:
+    Cell blank() const;
+    static std::size_t index(int row, int col);
+
+    std::array<Cell, kRows * kCols> cells_{};
+    std::array<bool, kRows * kCols> touched_{};
+    int cursor_row_ = 1;
+    int cursor_col_ = 1;
+    bool cursor_visible_ = false;
+    std::uint8_t fg_ = palette::kGrey;
+    std::uint8_t bg_ = palette::kBlack;
+    bool blink_ = false;
+};
+
+}  // namespace qolt

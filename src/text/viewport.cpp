@@ -1,0 +1,54 @@
+#include "text/viewport.h"
+
+#include <algorithm>
+
+namespace qolt {
+
+void Viewport::set_size(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    rows_shown_ = std::clamp(rows, kMinRows, Screen::kRows);
+    first_row_ = std::min(first_row_, Screen::kRows - rows_shown_ + 1);
+}
+
+std::vector<std::string> Viewport::notice() const {
+    std::vector<std::string> lines{
+        "qolt needs a terminal of at least " + std::to_string(kMinCols) + " x " +
+            std::to_string(kMinRows) + " (now " + std::to_string(cols_) + " x " +
+            std::to_string(rows_) + ")",
+        "Make the window larger, or press Escape to leave.",
+    };
+    lines.resize(static_cast<std::size_t>(std::clamp(rows_, 0, 2)));
+    for (std::string& line : lines)
+        line.resize(std::min(line.size(), std::size_t(cols_ < 0 ? 0 : cols_)));
+    return lines;
+}
+
+bool Viewport::follow(const Screen& screen) {
+    int bottom = last_used_row(screen);
+    if (screen.cursor_visible()) bottom = std::max(bottom, screen.cursor_row());
+    const int first = std::max(1, bottom - rows_shown_ + 1);
+    if (first == first_row_) return false;
+    first_row_ = first;
+    return true;
+}
+
+int Viewport::exit_row(const Screen* last) const {
+    if (too_small()) return static_cast<int>(notice().size()) + 1;
+    if (last == nullptr) return 1;
+    const int bottom = std::min(last_used_row(*last), first_row_ + rows_shown_ - 1);
+    if (bottom < first_row_) return 1;
+    return bottom - first_row_ + 2;
+}
+
+int last_used_row(const Screen& screen) {
+    for (int row = Screen::kRows; row >= 1; --row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            const Cell& cell = screen.cell(row, col);
+            if (!shows_blank(cell) || cell.bg != 0) return row;
+        }
+    }
+    return 0;
+}
+
+}  // namespace qolt

@@ -1,0 +1,43 @@
+#include "ui/title.h"
+
+namespace qolt {
+
+// The trailing blanks are printed too, in the colours in effect; row 18 fills
+// the screen's width exactly.
+const std::array<std::string_view, 19> TITLE_ART{
+    "          ########            ########      ###            ###############    ",
+    "         ##########          ##########     ###            ###############    ",
+    "        ###      ###        ###      ###    ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###        ###      ###        ###   ###                  ###           ",
+    "       ###  ###   ###      ###        ###   ###                  ###           ",
+    "       ###   ###  ###      ###        ###   ###                  ###           ",
+    "       ###    ### ###      ###        ###   ###                  ###           ",
+    "        ###    #####       ###        ###   ###                  ###           ",
+    "         ##########        ###        ###   ###                  ###           ",
+    "          ##########        ###      ###    ###                  ###           ",
+    "                  ###        ##########     ############         ###            ",
+    "                   ###        ########      ############         ###         ",
+};
+
+namespace {
+constexpr std::string_view kBlankLine =
+    "                                                                              ";
+static_assert(kBlankLine.size() == 78);
+}  // namespace
+
+void TitleScreen::show_title() {
+    console_.console_select_text_mode();
+    for (int i = 0; i < 4; ++i) console_.console_print_line(kBlankLine);
+    for (std::string_view row : TITLE_ART) console_.console_print_line(row);
+    console_.console_print_line("");
+    console_.console_print_line(CREDIT_LINE);
+}
+
+}  // namespace qolt
