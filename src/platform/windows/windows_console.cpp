@@ -243,7 +243,7 @@ struct WindowsConsoleBackend::Session {
         SetEvent(g_given_back);
     }
 
-    [[noreturn]] static void interrupted() { throw ProgramExit{0, kConsoleInterrupted}; }
+    [[noreturn]] static void interrupted() { throw RunEnded{Ending::INTERRUPTED}; }
 
     // Takes every input record that waits, without waiting. While only the notice shows,
     // keys are dropped but Escape, the way out that the notice offers.
@@ -276,7 +276,7 @@ struct WindowsConsoleBackend::Session {
         if (view.too_small()) {
             if (std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) !=
                 arrived.end())
-                throw ProgramExit{};
+                throw RunEnded{Ending::LEFT};
             return;
         }
         keys.insert(keys.end(), arrived.begin(), arrived.end());
