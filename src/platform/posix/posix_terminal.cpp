@@ -227,13 +227,8 @@ struct TerminalBackend::Session {
         }
     }
 
-    // While the notice shows nobody sees the game, so its keys would act blind; Escape is
-    // the way out that the notice offers.
     void hold_back_while_hidden(std::deque<std::string>& arrived) const {
-        if (!display.view().too_small()) return;
-        if (std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) != arrived.end())
-            throw RunEnded{Ending::LEFT};
-        arrived.clear();
+        if (display.view().hold_back_keys(arrived)) throw RunEnded{Ending::LEFT};
     }
 
     [[noreturn]] void hang_up() {
