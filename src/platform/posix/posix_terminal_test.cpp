@@ -258,7 +258,7 @@ TEST_F(Pty, ReadKeysReturnsAtItsDeadlineAndOnlyLooksWhenItHasPassed) {
     EXPECT_EQ(keys, std::deque<std::string>{"x"});
 }
 
-TEST_F(Pty, SigtermDuringAWaitEndsItWithProgramExit) {
+TEST_F(Pty, SigtermDuringAWaitEndsTheRunAsInterrupted) {
     open_backend();
     const pthread_t waiter = ::pthread_self();
     std::thread sender([waiter] {
@@ -266,15 +266,16 @@ TEST_F(Pty, SigtermDuringAWaitEndsItWithProgramExit) {
         ::pthread_kill(waiter, SIGTERM);
     });
     std::deque<std::string> keys;
-    int signal = 0;
+    EXPECT_EQ(backend->ending_signal(), 0);
+    std::optional<Ending> ending;
     try {
         backend->read_keys(keys, backend->now() + Millis{5000});
-    } catch (const ProgramExit& exit) {
-        signal = exit.signal;
-        EXPECT_EQ(exit.status, 0);
+    } catch (const RunEnded& end) {
+        ending = end.ending;
     }
     sender.join();
-    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_EQ(ending, Ending::INTERRUPTED);
+    EXPECT_EQ(backend->ending_signal(), SIGTERM);
 
     backend.reset();
     struct sigaction action {};
@@ -291,13 +292,14 @@ TEST_F(Pty, TheWindowClosedEndsTheWaitAsAHangup) {
     ::close(master);
     master = -1;
     std::deque<std::string> keys;
-    int signal = 0;
+    std::optional<Ending> ending;
     try {
         backend->read_keys(keys, backend->now() + Millis{5000});
-    } catch (const ProgramExit& exit) {
-        signal = exit.signal;
+    } catch (const RunEnded& end) {
+        ending = end.ending;
     }
-    EXPECT_EQ(signal, SIGHUP);
+    EXPECT_EQ(ending, Ending::INTERRUPTED);
+    EXPECT_EQ(backend->ending_signal(), SIGHUP);
 }
 
 struct EndCase {
@@ -399,7 +401,14 @@ TEST_F(Pty, EscapeLeavesWhileTheNoticeShows) {
     read_output(master);
     write_input(master, "\x1b");
     std::deque<std::string> keys;
-    EXPECT_THROW(backend->read_keys(keys, std::nullopt), ProgramExit);
+    std::optional<Ending> ending;
+    try {
+        backend->read_keys(keys, std::nullopt);
+    } catch (const RunEnded& end) {
+        ending = end.ending;
+    }
+    EXPECT_EQ(ending, Ending::LEFT);
+    EXPECT_EQ(backend->ending_signal(), 0);
     backend.reset();
     AnsiInterpreter t(20, 60, false);
     t.feed(read_output(master));
@@ -494,16 +503,15 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
         if (!game) ::_exit(2);
         Screen screen;
         screen.write("still here");
-        int signal = 0;
         try {
             std::deque<std::string> keys;
             for (;;) {
                 game->present(screen);
                 game->read_keys(keys, std::nullopt);
             }
-        } catch (const ProgramExit& exit) {
-            signal = exit.signal;
+        } catch (const RunEnded&) {
         }
+        const int signal = game->ending_signal();
         game.reset();
         die_of_signal(signal);
     });
@@ -626,17 +634,17 @@ TEST_F(MousePty, ClicksWhileTheNoticeShowsAreDropped) {
 
 struct WayOut {
     const char* name;
-    void (*take)();  // in the child, while the game waits for a key
-    int signal;      // what the child dies of; 0: it exits
+    // In the child, just before the game waits for a key; none: the game's own end
+    // (Escape, a win, a loss, Ctrl+C in number entry), which returns from the run.
+    void (*take)();
+    int signal;  // what the child dies of; 0: it exits
 };
 
-// Escape, a win, a loss and Ctrl+C in number entry all end in program_exit.
-void program_exit() { throw ProgramExit{}; }
 void crash() { std::abort(); }
 
 TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
     const std::vector<WayOut> ways{
-        {"program_exit", program_exit, 0},
+        {"the game's own end", nullptr, 0},
         {"SIGTERM", [] { ::raise(SIGTERM); }, SIGTERM},
         {"SIGINT", [] { ::raise(SIGINT); }, SIGINT},
         {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP},
@@ -654,17 +662,18 @@ TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
             std::string error;
             auto game = TerminalBackend::open_on(slave, slave, error);
             if (!game) ::_exit(2);
-            int signal = 0;
             try {
                 Screen screen;
                 screen.write("playing");
                 game->present(screen);
-                way.take();
-                std::deque<std::string> keys;
-                game->read_keys(keys, std::nullopt);
-            } catch (const ProgramExit& exit) {
-                signal = exit.signal;
+                if (way.take != nullptr) {
+                    way.take();
+                    std::deque<std::string> keys;
+                    game->read_keys(keys, std::nullopt);
+                }
+            } catch (const RunEnded&) {
             }
+            const int signal = game->ending_signal();
             game.reset();
             if (signal != 0) die_of_signal(signal);
             ::_exit(0);
@@ -700,7 +709,7 @@ TEST_F(MousePty, OffWhileStoppedAndOnAgainOnceContinued) {
                 game->present(Screen{});
                 game->read_keys(keys, std::nullopt);
             }
-        } catch (const ProgramExit&) {
+        } catch (const RunEnded&) {
         }
         game.reset();
         ::_exit(0);
