@@ -20,7 +20,7 @@ import traceback
 import unittest
 
 from e2e import x_terminals as xt
-from e2e.harness import RED, Player, Qolt, qolt_binary
+from e2e.harness import COLUMN_OFFSET, RED, RIGHT, Player, Qolt, qolt_binary
 from e2e.test_play import choose_custom
 
 FAKE_TIMES = ("07:15:00", "07:15:01", "07:15:02", "07:15:03", "07:15:04")
@@ -356,6 +356,66 @@ STEPS = (
 )
 
 
+# Terminals whose own TERM entry says they report the mouse, and that do, to the clicks
+# of X's pointer.
+MOUSE_TERMINALS = ("xterm", "urxvt", "st")
+X_LEFT, X_RIGHT = 1, 3
+
+
+def play_by_clicks(session):
+    """The custom board chosen, flagged, opened and lost by real clicks, beside the same
+    clicks reported to the reference; then, the game over, a click that the terminal must
+    no longer report."""
+    term, ref = session.term, session.ref
+    # Clicks on the title end its waits; in the menu the same blank cell does nothing.
+    ref.wait_until(lambda: ref.title_showing() == 1, 5, "the first title")
+    while ref.row_text(5).strip() != "4: Custom":
+        ref.click(20, 70)
+        time.sleep(0.1)
+    ref.settle()
+    menu = snapshot(ref)
+    deadline = time.monotonic() + 10
+    while session.faults(menu, term.screenshot()):
+        assert time.monotonic() < deadline, "clicks on the title never brought the menu"
+        term.click(20, 70)
+        time.sleep(0.2)
+
+    term.click(5, 35)
+    ref.click(5, 35)
+    height, width, _ = CUSTOM
+    for row, value in zip((6, 7, 8), CUSTOM):
+        ref.wait_until(lambda: ref.row_text(row).rstrip().endswith("="), 5, f"prompt {row}")
+        term.keys(*str(value), "Return")
+        session.send(str(value).encode() + b"\r")
+    ref.wait_board(width, height)
+    session.wait_match(snapshot(ref), "the board chosen by a click")
+
+    safe = next((x, y) for y in range(height, 0, -1) for x in range(width, 0, -1)
+                if (x, y) not in session.mines)
+    # A flag taken away again: a thin white "*" is more than these shots can tell.
+    for (x, y), button, what in ((session.mines[0], X_RIGHT, "a flag by the right button"),
+                                 (session.mines[0], X_RIGHT, "the flag taken away"),
+                                 (safe, X_LEFT, "a cross by the left button"),
+                                 (session.mines[1], X_LEFT, "a loss by the left button")):
+        term.click(y, x + COLUMN_OFFSET, button)
+        ref.click(y, x + COLUMN_OFFSET, RIGHT if button == X_RIGHT else 0)
+        ref.settle()
+        session.wait_match(snapshot(ref), what)
+    term.click(20, 70)
+    session.wait_exit(0)
+
+    # The shell's terminal again: a click there must come to no one as bytes.
+    n = session.run_number
+    term.run(f"stty raw -echo; timeout --foreground 2 cat > clicked.{n}; stty sane; "
+             f"echo > clicked.done.{n}")
+    time.sleep(0.5)
+    term.click(10, 10)
+    term.click(10, 10, X_RIGHT)
+    term.wait_file(f"clicked.done.{n}")
+    clicked = term.read_file(f"clicked.{n}")
+    assert clicked == "", f"the terminal still reports the mouse: {clicked!r}"
+
+
 def learn_custom_board():
     """The first time of day whose custom board opens safely at (1, 1), and its mines."""
     height, width, _ = CUSTOM
@@ -426,6 +486,45 @@ class EmulatorMatrixTest(unittest.TestCase):
                         self.skipTest(detail)
                     if status == "fail":
                         self.fail(detail)
+
+
+class MouseInXTerminalsTest(unittest.TestCase):
+    """Real clicks, kept apart from the matrix's steps: only terminals that report them."""
+
+    def test_clicks_play_in_terminals_that_report_the_mouse(self):
+        fake_time, mines = learn_custom_board()
+        names = list(MOUSE_TERMINALS)
+        only = os.environ.get("QOLT_X_TERMINALS")
+        if only:
+            names = [n for n in names if n in only.split(",")]
+
+        def run(name):
+            try:
+                session = Session(name, fake_time, mines)
+            except xt.CannotStart as e:
+                return "skip", f"{name} cannot start: {e}"
+            try:
+                session.start()
+                play_by_clicks(session)
+                return "pass", ""
+            except Exception as e:  # noqa: BLE001 - every fault is the terminal's result
+                return "fail", str(e) if isinstance(e, AssertionError) else traceback.format_exc()
+            finally:
+                session.close()
+
+        jobs = int(os.environ.get("QOLT_X_JOBS", "4"))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            outcomes = dict(zip(names, pool.map(run, names)))
+        for name in names:
+            status, detail = outcomes[name]
+            print(f"  {status:4} clicks in {name}", file=sys.stderr)
+            with self.subTest(terminal=name):
+                if status == "skip":
+                    self.skipTest(detail)
+                if status == "fail":
+                    self.fail(detail)
+            if status != "skip":
+                EmulatorMatrixTest.started += 1
 
 
 if __name__ == "__main__":

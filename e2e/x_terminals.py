@@ -300,6 +300,14 @@ class XTerminal:
         self.xdotool("windowfocus", "--sync", self.window, check=False)
         self.xdotool("type", "--delay", "70", text)
 
+    def click(self, row, col, button=1):
+        """A real press and release of `button` (1 left, 2 middle, 3 right, as X numbers
+        them) with the pointer on the centre of cell (row, col) of the calibrated grid."""
+        x = self.grid.x0 + (col - 1) * self.grid.cw + self.grid.cw // 2
+        y = self.grid.y0 + (row - 1) * self.grid.ch + self.grid.ch // 2
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", str(button))
+
     def resize_cells(self, cols, rows):
         """Resizes the window to `cols` x `rows` cells of the calibrated grid."""
         pad_w, pad_h = self.padding
