@@ -147,4 +147,16 @@ inline const std::vector<KeyboardCase>& pc_keyboard_cases() {
     return CASES;
 }
 
+// An edition's own cases, then the shared table with each press turned into
+// the edition's input by `input_of`; a case is {what, input, key texts}.
+template <typename Case, typename InputOf>
+std::vector<Case> with_shared_cases(std::vector<Case> cases, InputOf input_of) {
+    for (const auto& shared : pc_keyboard_cases()) {
+        std::vector<std::string> texts;
+        if (!shared.text.empty()) texts.push_back(shared.text);
+        cases.push_back({shared.what, input_of(shared.press), texts});
+    }
+    return cases;
+}
+
 }  // namespace qolt::testing_keys

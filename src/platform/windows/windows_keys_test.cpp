@@ -174,15 +174,7 @@ const std::vector<Case>& cases() {
 
 // The edition's own cases, then the keyboard table that every edition shares.
 const std::vector<Case>& all_cases() {
-    static const std::vector<Case> ALL = [] {
-        std::vector<Case> all = cases();
-        for (const auto& shared : testing_keys::pc_keyboard_cases()) {
-            Keys keys;
-            if (!shared.text.empty()) keys.push_back(shared.text);
-            all.push_back({shared.what, console_events(shared.press), keys});
-        }
-        return all;
-    }();
+    static const std::vector<Case> ALL = testing_keys::with_shared_cases(cases(), console_events);
     return ALL;
 }
 
