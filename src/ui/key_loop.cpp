@@ -53,32 +53,34 @@ std::deque<std::string> keys_for_click(const GameState& state, const Click& clic
     return keys;
 }
 
+// The next key to act on, lower-cased: the keys the last click stands for, one at a
+// time so that a click does exactly what they would, then what the player types.
+std::string next_key(Console& console, const GameState& state, std::deque<std::string>& clicked) {
+    while (clicked.empty()) {
+        std::string key = console.console_read_key();
+        // Before lower-casing, which would change a click's row or column.
+        const std::optional<Click> click = key::as_click(key);
+        if (!click) return lower_cased(std::move(key));
+        clicked = keys_for_click(state, *click);
+    }
+    std::string key = std::move(clicked.front());
+    clicked.pop_front();
+    return key;
+}
+
 }  // namespace
 
 Ending Game::run_key_loop() {
     const std::string enter = key::plain(key::kEnter);
     const std::string space = key::plain(key::kSpace);
     const std::string escape = key::plain(key::kEscape);
-    // What the last click stands for and has not yet done, one key at a time, so that
-    // a click does exactly what its keys would.
+    // What the last click stands for and has not yet done.
     std::deque<std::string> clicked;
-    const auto next_key = [&] {
-        if (clicked.empty()) return console.console_read_key();
-        std::string key = std::move(clicked.front());
-        clicked.pop_front();
-        return key;
-    };
     for (;;) {
         redraw_cursor();
         // Keys outside the table are dropped before anything is drawn.
         for (;;) {
-            std::string key = next_key();
-            // Before lower-casing, which would change a click's row or column.
-            if (const std::optional<Click> click = key::as_click(key)) {
-                clicked = keys_for_click(state, *click);
-                continue;
-            }
-            key = lower_cased(std::move(key));
+            const std::string key = next_key(console, state, clicked);
             if (step_cursor(state, key)) break;
             if (key == enter) {
                 if (const std::optional<Ending> end = toggle_flag()) return *end;
