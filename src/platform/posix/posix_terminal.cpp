@@ -211,6 +211,9 @@ struct TerminalBackend::Session {
             read_input(keys);
         } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             hang_up();
+        } else {
+            // Only a look that found nothing more shows that a wait passed in silence.
+            decoder.expire(monotonic_now(), keys);
         }
     }
 
@@ -218,8 +221,13 @@ struct TerminalBackend::Session {
         std::array<char, 4096> buffer{};
         const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
         if (n > 0) {
-            decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
-                         monotonic_now(), keys);
+            // The bytes may have waited since before the decoder's deadline while the game
+            // was busy: they are taken as come in time, and the next look decides the wait.
+            Millis arrived = monotonic_now();
+            if (const std::optional<Millis> due = decoder.deadline())
+                arrived = std::min(arrived, *due - Millis{1});
+            decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), arrived,
+                         keys);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             // Readable yet nothing to read, or EIO: the window was closed.
             hang_up();
@@ -323,7 +331,6 @@ void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Mil
         s.handle_signals(true);
         if (s.hung_up) s.hang_up();
         const Millis start = monotonic_now();
-        s.decoder.expire(start, arrived);
         s.hold_back_while_hidden(arrived);
         if (!arrived.empty()) {
             keys.insert(keys.end(), arrived.begin(), arrived.end());

@@ -47,6 +47,14 @@ std::string read_output(int master, std::chrono::milliseconds quiet = 150ms) {
     return out;
 }
 
+// Until `fd` has something to read.
+void wait_readable(int fd) {
+    struct pollfd in {
+        fd, POLLIN, 0
+    };
+    ASSERT_EQ(::poll(&in, 1, 5000), 1);
+}
+
 void write_input(int master, std::string_view bytes) {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
@@ -234,6 +242,32 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::kEscape)});
     EXPECT_GE(waited, KeyDecoder::kEscapeWait - Millis{5});
     EXPECT_LT(waited, Millis{1000});
+}
+
+// A game slow to come back for its keys must not find an Escape in the first half of a
+// sequence whose rest is already waiting.
+TEST_F(Pty, ASequenceSplitByAReadIsOneKeyHoweverLateTheNextRead) {
+    struct Case {
+        const char* what;
+        std::string first;
+        std::string rest;
+    };
+    for (const Case& c : {Case{"after ESC", "\x1b", "[A"}, Case{"after ESC [", "\x1b[", "A"}}) {
+        SCOPED_TRACE(c.what);
+        open_backend();
+        std::deque<std::string> keys;
+        write_input(master, c.first);
+        wait_readable(slave);
+        // Returns before the Escape wait is over, with the first half taken in.
+        backend->read_keys(keys, backend->now() + KeyDecoder::kEscapeWait / 2);
+        ASSERT_EQ(keys, std::deque<std::string>{});
+        std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 3);
+        write_input(master, c.rest);
+        wait_readable(slave);
+        backend->read_keys(keys, backend->now() + 1000ms);
+        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+        backend.reset();
+    }
 }
 
 TEST_F(Pty, ReadKeysReturnsAtItsDeadlineAndOnlyLooksWhenItHasPassed) {
