@@ -317,6 +317,15 @@ TEST_F(Pty, SigtermDuringAWaitEndsItWithProgramExit) {
     EXPECT_TRUE(same_termios(after, found));
 }
 
+// A handler must never block on the pipe that wakes the wait, nor a child inherit it.
+TEST_F(Pty, TheWakePipeIsNonBlockingAndClosedOnExec) {
+    open_backend();
+    const int fd = signals::wake_fd();
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+}
+
 TEST_F(Pty, TheWindowClosedEndsTheWaitAsAHangup) {
     open_backend();
     read_output(master);

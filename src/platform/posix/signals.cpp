@@ -108,6 +108,25 @@ void uninstall_one(int signal) {
     ::sigaction(signal, &g_previous_actions[static_cast<std::size_t>(signal)], nullptr);
 }
 
+// pipe2() would do it in one call, but not on every POSIX system. Non-blocking, so that
+// a handler never waits on a full pipe; close-on-exec, so that no child inherits it.
+bool make_wake_pipe(std::array<int, 2>& fds) {
+    if (::pipe(fds.data()) != 0) return false;
+    for (const int fd : fds) {
+        const int status = ::fcntl(fd, F_GETFL);
+        const int descriptor = ::fcntl(fd, F_GETFD);
+        if (status < 0 || descriptor < 0 || ::fcntl(fd, F_SETFL, status | O_NONBLOCK) != 0 ||
+            ::fcntl(fd, F_SETFD, descriptor | FD_CLOEXEC) != 0) {
+            const int saved_errno = errno;
+            ::close(fds[0]);
+            ::close(fds[1]);
+            errno = saved_errno;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool take(volatile std::sig_atomic_t& flag) {
     if (flag == 0) return false;
     flag = 0;
@@ -118,7 +137,7 @@ bool take(volatile std::sig_atomic_t& flag) {
 
 bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
     std::array<int, 2> pipe_fds{-1, -1};
-    if (::pipe2(pipe_fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (!make_wake_pipe(pipe_fds)) {
         error = std::string("cannot set up the terminal: ") + std::strerror(errno);
         return false;
     }
