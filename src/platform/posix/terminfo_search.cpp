@@ -1,9 +1,13 @@
 #include "platform/posix/terminfo_search.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
 namespace qolt {
@@ -12,17 +16,29 @@ namespace {
 // Larger than any entry the terminfo compiler writes.
 constexpr std::size_t kMaxEntrySize = 32768;
 
+// Only a regular file of an entry's size is read. Opened without blocking, so that a FIFO
+// or a terminal named like an entry cannot stop the start, nor become the controlling
+// terminal.
 std::optional<std::string> read_file(const std::string& path) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               &std::fclose);
-    if (!file) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uintmax_t>(info.st_size) > kMaxEntrySize)
+        return std::nullopt;
     // A piece at a time: an entry is a few kilobytes, and the game's memory is small.
     std::string bytes;
     std::array<char, 4096> piece{};
     while (bytes.size() < kMaxEntrySize) {
-        const std::size_t n = std::fread(piece.data(), 1, piece.size(), file.get());
-        bytes.append(piece.data(), n);
-        if (n < piece.size()) break;
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(piece.data(), static_cast<std::size_t>(n));
     }
     return bytes;
 }
