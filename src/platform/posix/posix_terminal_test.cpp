@@ -583,6 +583,70 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     EXPECT_TRUE(same_termios(now_set, found));
 }
 
+// Waits up to five seconds for `pid` to end; then kills it, so that a test never hangs.
+int status_within_seconds(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "still running five seconds after the signal";
+    return status;
+}
+
+// A terminal that stops reading (a stalled link, scroll lock) must not keep the game
+// from ending: the output waiting for it is dropped. A crash must not wait for it either.
+TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+        SCOPED_TRACE(signal);
+        TearDown();
+        open_pty(25, 80);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = spawn([&] {
+            struct rlimit no_core {
+                0, 0
+            };
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            std::string error;
+            auto game = TerminalBackend::open_on(slave, slave, error);
+            if (!game) ::_exit(2);
+            // As a terminal in scroll lock: what the game writes waits.
+            if (::tcflow(slave, TCOOFF) != 0) ::_exit(3);
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+            int ended_by = 0;
+            try {
+                Screen screen;
+                std::deque<std::string> keys;
+                for (char c = 'a';; c = c == 'z' ? 'a' : static_cast<char>(c + 1)) {
+                    screen.move_cursor(1, 1);
+                    for (int row = 0; row < 24; ++row) screen.print_line(std::string(79, c));
+                    game->present(screen);
+                    game->read_keys(keys, game->now());
+                }
+            } catch (const ProgramExit& exit) {
+                ended_by = exit.signal;
+            }
+            game.reset();
+            die_of_signal(ended_by);
+        });
+        ASSERT_GT(pid, 0);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::kill(pid, signal);
+        const int status = status_within_seconds(pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        struct termios after {};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_TRUE(same_termios(after, found));
+    }
+}
+
 TEST(NoTerminal, OpenSaysSoInOneLine) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);

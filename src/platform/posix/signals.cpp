@@ -75,7 +75,9 @@ void on_crash_signal(int signal) {
         const CrashBytes& restore = g_crash_bytes[active];
         [[maybe_unused]] const ssize_t written =
             ::write(g_output_fd, restore.bytes.data(), restore.size);
-        ::tcsetattr(g_termios_fd, TCSAFLUSH, &g_saved_termios);
+        // TCSANOW: a terminal that has stopped reading would never let TCSAFLUSH return.
+        ::tcsetattr(g_termios_fd, TCSANOW, &g_saved_termios);
+        ::tcflush(g_termios_fd, TCIFLUSH);
     }
     // The previous handler (a sanitizer's, or the default action) has the last word.
     struct sigaction previous = g_previous_actions[static_cast<std::size_t>(signal)];
@@ -150,7 +152,8 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
     g_termios_fd = termios_fd;
     g_output_fd = output_fd;
     g_saved_termios = saved;
-    for (int signal : kExitSignals) install_one(signal, on_exit_signal, SA_RESTART);
+    // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
+    for (int signal : kExitSignals) install_one(signal, on_exit_signal, 0);
     for (int signal : kCrashSignals) install_one(signal, on_crash_signal, 0);
     install_one(SIGTSTP, on_stop_signal, SA_RESTART);
     install_one(SIGCONT, on_continue_signal, SA_RESTART);
