@@ -647,6 +647,81 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
     }
 }
 
+// Runs a game that waits for keys in a child of its own and returns its pid once the
+// terminal is taken; `before` runs first in the child.
+template <typename Before>
+pid_t spawn_waiting_game(int slave, Before before) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = spawn([&] {
+        struct rlimit no_core {
+            0, 0
+        };
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        before();
+        std::string error;
+        auto game = TerminalBackend::open_on(slave, slave, error);
+        if (!game) ::_exit(2);
+        int ended_by = 0;
+        try {
+            Screen screen;
+            screen.write("still here");
+            game->present(screen);
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+            std::deque<std::string> keys;
+            for (;;) game->read_keys(keys, std::nullopt);
+        } catch (const ProgramExit& exit) {
+            ended_by = exit.signal;
+        }
+        game.reset();
+        die_of_signal(ended_by);
+    });
+    char byte = 0;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return started ? pid : -1;
+}
+
+// Signals the game has no use for and that end a process by default give the terminal
+// back first, then end it as they would have.
+TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+    for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP,
+                             SIGVTALRM, SIGPROF, SIGPOLL, SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(::strsignal(signal));
+        TearDown();
+        open_pty(25, 80);
+        term = AnsiInterpreter(25, 80, false, all_capabilities());
+        const pid_t pid = spawn_waiting_game(slave, [] {});
+        ASSERT_GT(pid, 0);
+        ::kill(pid, signal);
+        const int status = status_within_seconds(pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        struct termios after {};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_TRUE(same_termios(after, found));
+        AnsiInterpreter& given_back = shown();
+        EXPECT_TRUE(given_back.cursor_visible());
+        EXPECT_TRUE(given_back.autowrap());
+    }
+}
+
+// nohup and shells without job control start programs with some signals ignored.
+TEST_F(Pty, ASignalIgnoredByWhoeverStartedTheGameStaysIgnored) {
+    const pid_t pid = spawn_waiting_game(slave, [] {
+        ::signal(SIGUSR1, SIG_IGN);
+        ::signal(SIGPIPE, SIG_IGN);
+    });
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGUSR1);
+    ::kill(pid, SIGPIPE);
+    ::kill(pid, SIGTERM);
+    const int status = status_within_seconds(pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
 TEST(NoTerminal, OpenSaysSoInOneLine) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);

@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::array kExitSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The others that end the process by default and that the game has no use for: they give
+// the terminal back as a crash does.
+constexpr std::array OTHER_FATAL_SIGNALS{SIGALRM,   SIGUSR1, SIGUSR2, SIGPIPE, SIGPROF,
+                                         SIGVTALRM, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP};
 
 // What the handlers share with the session. They only set these and wake the wait.
 volatile std::sig_atomic_t g_exit_signal = 0;
@@ -40,6 +44,8 @@ std::array<CrashBytes, 2> g_crash_bytes{};
 std::atomic<int> g_crash_bytes_active{0};
 
 std::array<struct sigaction, NSIG> g_previous_actions{};
+// Some systems give one signal two names: it is handled, and given back, once.
+std::array<bool, NSIG> g_installed{};
 
 void wake_the_wait() {
     const int saved_errno = errno;
@@ -95,8 +101,10 @@ void set_handler(int signal, void (*handler)(int), int flags) {
 }
 
 void install_one(int signal, void (*handler)(int), int flags) {
+    if (signal <= 0 || signal >= NSIG || g_installed[static_cast<std::size_t>(signal)]) return;
     struct sigaction& previous = g_previous_actions[static_cast<std::size_t>(signal)];
-    ::sigaction(signal, nullptr, &previous);
+    if (::sigaction(signal, nullptr, &previous) != 0) return;
+    g_installed[static_cast<std::size_t>(signal)] = true;
     // A signal ignored by whoever started us (nohup, a shell without job control) stays so.
     const bool may_ignore =
         signal != SIGCONT && signal != SIGWINCH &&
@@ -107,7 +115,36 @@ void install_one(int signal, void (*handler)(int), int flags) {
 }
 
 void uninstall_one(int signal) {
+    if (signal <= 0 || signal >= NSIG || !g_installed[static_cast<std::size_t>(signal)]) return;
     ::sigaction(signal, &g_previous_actions[static_cast<std::size_t>(signal)], nullptr);
+    g_installed[static_cast<std::size_t>(signal)] = false;
+}
+
+// Calls `each` with every signal that ends the process by default and that the game
+// does not use: the list above and the real-time signals.
+template <typename Each>
+void for_other_fatal_signals(Each each) {
+    for (int signal : OTHER_FATAL_SIGNALS) each(signal);
+        // Those that only some systems have, where they end a process by default (SIGPWR is
+        // ignored by default elsewhere).
+#ifdef SIGPOLL
+    each(SIGPOLL);
+#endif
+#ifdef SIGEMT
+    each(SIGEMT);
+#endif
+#ifdef SIGSTKFLT
+    each(SIGSTKFLT);
+#endif
+#if defined(SIGPWR) && defined(__linux__)
+    each(SIGPWR);
+#endif
+#ifdef SIGLOST
+    each(SIGLOST);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+#endif
 }
 
 // pipe2() would do it in one call, but not on every POSIX system. Non-blocking, so that
@@ -155,6 +192,7 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
     // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
     for (int signal : kExitSignals) install_one(signal, on_exit_signal, 0);
     for (int signal : kCrashSignals) install_one(signal, on_crash_signal, 0);
+    for_other_fatal_signals([](int signal) { install_one(signal, on_crash_signal, 0); });
     install_one(SIGTSTP, on_stop_signal, SA_RESTART);
     install_one(SIGCONT, on_continue_signal, SA_RESTART);
     install_one(SIGWINCH, on_resize_signal, SA_RESTART);
@@ -164,6 +202,7 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
 void uninstall() {
     for (int signal : kExitSignals) uninstall_one(signal);
     for (int signal : kCrashSignals) uninstall_one(signal);
+    for_other_fatal_signals(uninstall_one);
     uninstall_one(SIGTSTP);
     uninstall_one(SIGCONT);
     uninstall_one(SIGWINCH);

@@ -1,6 +1,7 @@
 // Signals while the game holds the terminal. The handlers only note what came
-// and wake the wait through a self-pipe; a crash gives the terminal back from
-// its handler with bytes prepared in advance, then dies of its signal.
+// and wake the wait through a self-pipe; a crash, or any other signal that would
+// end the process, gives the terminal back from its handler with bytes prepared in
+// advance, then dies of its signal.
 #pragma once
 
 #include <termios.h>
