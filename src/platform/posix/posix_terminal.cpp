@@ -350,7 +350,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
         return nullptr;
     }
     session->raw = raw_mode(session->saved);
-    session->display.set_utf8(locale_is_utf8());
+    const bool utf8 = locale_is_utf8();
+    session->display.set_utf8(utf8);
+    session->decoder.set_utf8(utf8);
     session->display.set_capabilities(terminal_capabilities(environment_from_process()));
     // The handlers come first, so that no way out finds the terminal raw and unguarded.
     if (!signals::install(in_fd, session->write_fd, session->saved, error)) {

@@ -270,6 +270,36 @@ TEST_F(Pty, ASequenceSplitByAReadIsOneKeyHoweverLateTheNextRead) {
     }
 }
 
+// The locale says how a terminal set to 8-bit controls sends CSI.
+TEST_F(Pty, EightBitControlsAreReadAsTheLocaleSendsThem) {
+    const char* old_lc_all = std::getenv("LC_ALL");
+    const std::string saved = old_lc_all != nullptr ? old_lc_all : "";
+    struct Case {
+        const char* locale;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"C",
+                               "\x9b"
+                               "A"},
+                          Case{"C.UTF-8",
+                               "\xc2\x9b"
+                               "A"}}) {
+        SCOPED_TRACE(c.locale);
+        ::setenv("LC_ALL", c.locale, 1);
+        open_backend();
+        write_input(master, c.bytes);
+        std::deque<std::string> keys;
+        backend->read_keys(keys, backend->now() + 1000ms);
+        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+        backend.reset();
+    }
+    if (old_lc_all != nullptr) {
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+}
+
 TEST_F(Pty, ReadKeysReturnsAtItsDeadlineAndOnlyLooksWhenItHasPassed) {
     open_backend();
     std::deque<std::string> keys;
