@@ -307,6 +307,11 @@ struct TerminalBackend::Session {
 TerminalBackend::TerminalBackend(std::unique_ptr<Session> session) : session_(std::move(session)) {}
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
+    const TerminalEnvironment env = environment_from_process();
+    if (!terminal_places_cursor(env)) {
+        error = "no terminal to play on (TERM=" + env.term + " cannot place the cursor)";
+        return nullptr;
+    }
     const bool in_tty = ::isatty(STDIN_FILENO) == 1;
     const bool out_tty = ::isatty(STDOUT_FILENO) == 1;
     if (in_tty && out_tty) return open_on(STDIN_FILENO, STDOUT_FILENO, error);

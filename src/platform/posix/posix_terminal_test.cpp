@@ -775,6 +775,49 @@ TEST(NoTerminal, OpenSaysSoInOneLine) {
               "no terminal to play on (stdin is not a terminal and /dev/tty cannot be opened)");
 }
 
+// A terminal that cannot place its cursor cannot show the game: the game says so and does
+// not start. A terminal with no entry gets what every terminal has.
+TEST_F(Pty, ATerminalThatCannotPlaceTheCursorIsNoTerminalToPlayOn) {
+    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    testing::EntrySource no_cursor;
+    no_cursor.strings = {{130, "\x1bM"}};
+    testing::write_entry(dir, "qolt-no-cursor", testing::compiled_entry(no_cursor));
+    testing::write_entry(dir, "qolt-cursor", testing::compiled_entry(testing::xterm_like()));
+    struct Case {
+        const char* term;
+        std::string error;  // empty: the game starts
+    };
+    for (const Case& c :
+         {Case{"dumb", "no terminal to play on (TERM=dumb cannot place the cursor)"},
+          Case{"qolt-no-cursor",
+               "no terminal to play on (TERM=qolt-no-cursor cannot place the cursor)"},
+          Case{"qolt-cursor", ""}, Case{"qolt-no-such-terminal", ""}}) {
+        SCOPED_TRACE(c.term);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const int status = run_in_child([&] {
+            ::close(report[0]);
+            ::dup2(slave, STDIN_FILENO);
+            ::dup2(slave, STDOUT_FILENO);
+            ::setenv("TERMINFO", dir, 1);
+            ::setenv("TERM", c.term, 1);
+            std::string error;
+            auto game = TerminalBackend::open(error);
+            [[maybe_unused]] const ssize_t n = ::write(report[1], error.data(), error.size());
+            ::_exit(game ? 0 : 1);
+        });
+        ::close(report[1]);
+        const std::string error = read_output(report[0]);
+        ::close(report[0]);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.error.empty() ? 0 : 1);
+        EXPECT_EQ(error, c.error);
+        read_output(master);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qolt
 

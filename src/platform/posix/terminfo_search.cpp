@@ -86,12 +86,14 @@ std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
     return dirs;
 }
 
-TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
+namespace {
+
+// The bytes of the first readable entry for the terminal the environment names.
+std::optional<std::string> find_entry(const TerminalEnvironment& env) {
     const std::string& term = env.term;
     // A name that could climb out of the directories is no terminal's.
     if (term.empty() || term.find('/') != std::string::npos || term == "." || term == "..")
-        return {};
-    std::optional<TerminalCaps> caps;
+        return std::nullopt;
     for (const std::string& dir : terminfo_directories(env)) {
         // Entries sit under their first letter, or its code in hexadecimal on some systems.
         static constexpr std::string_view kHex = "0123456789abcdef";
@@ -100,16 +102,30 @@ TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
         for (const std::string& sub : {std::string(1, term[0]), hex}) {
             std::string path = dir;
             path.append("/").append(sub).append("/").append(term);
-            if (const std::optional<std::string> bytes = read_file(path))
-                caps = capabilities_from_entry(*bytes);
-            if (caps) break;
+            std::optional<std::string> bytes = read_file(path);
+            if (bytes && capabilities_from_entry(*bytes)) return bytes;
         }
-        if (caps) break;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool terminal_places_cursor(const TerminalEnvironment& env) {
+    if (env.term == "dumb") return false;
+    const std::optional<std::string> entry = find_entry(env);
+    return !entry || entry_places_cursor(*entry).value_or(true);
+}
+
+TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
+    const std::optional<std::string> entry = find_entry(env);
+    std::optional<TerminalCaps> caps;
+    if (entry) caps = capabilities_from_entry(*entry);
     if (!caps)
         return {};  // tmux answers to the "screen" and "tmux" entries, which leave out what it does
     // beyond GNU screen: erasing in the colours in effect, erasing characters, and
     // repeating, though only a character of ASCII.
+    const std::string& term = env.term;
     const bool screen_entry = term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0;
     if (screen_entry && env.in_tmux && !env.in_screen) {
         caps->back_colour_erase = true;
