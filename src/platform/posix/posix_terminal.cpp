@@ -230,7 +230,7 @@ struct TerminalBackend::Session {
     // Signals that arrived since the last look; exits and stops only during a wait.
     void handle_signals(bool waiting) {
         if (waiting && signals::exit_signal() != 0) throw ProgramExit{0, signals::exit_signal()};
-        if (waiting && signals::take_stop()) suspend();
+        if (waiting && signals::stop_requested()) suspend();
         if (signals::take_continue()) {
             // Whoever stopped us may have changed the modes and drawn over the screen.
             signals::set_terminal_taken(true);

@@ -752,6 +752,38 @@ TEST_F(Pty, ASignalIgnoredByWhoeverStartedTheGameStaysIgnored) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
+// A stop that a continue has overtaken before the game could act on it is no stop: the
+// game must not stay stopped after the continue.
+TEST_F(Pty, AStopOvertakenByAContinueLeavesTheGameRunning) {
+    const pid_t pid = spawn([this] {
+        ::setpgid(0, 0);  // not orphaned, so a stop would stop it
+        std::string error;
+        auto game = TerminalBackend::open_on(slave, slave, error);
+        if (!game) ::_exit(2);
+        ::raise(SIGTSTP);
+        ::raise(SIGCONT);
+        std::deque<std::string> keys;
+        game->read_keys(keys, game->now());
+        game.reset();
+        ::_exit(0);
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool reported = false;
+    for (int i = 0; i < 500 && !reported; ++i) {
+        reported = ::waitpid(pid, &status, WNOHANG | WUNTRACED) == pid;
+        if (!reported) std::this_thread::sleep_for(10ms);
+    }
+    if (!reported || !WIFEXITED(status)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(reported) << "still running five seconds on";
+    EXPECT_FALSE(WIFSTOPPED(status)) << "stopped after the continue";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(NoTerminal, OpenSaysSoInOneLine) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);

@@ -66,6 +66,8 @@ void on_stop_signal(int /*signal*/) {
 }
 
 void on_continue_signal(int /*signal*/) {
+    // A stop asked for before it is overtaken: whoever sent both wants the game to run.
+    g_stop_requested = 0;
     g_continued = 1;
     wake_the_wait();
 }
@@ -96,6 +98,10 @@ void set_handler(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    // The stop's and the continue's handlers never cut into each other, so that the flags
+    // they leave keep the order the signals came in.
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = flags;
     ::sigaction(signal, &action, nullptr);
 }
@@ -221,7 +227,7 @@ void drain() {
 }
 
 int exit_signal() { return g_exit_signal; }
-bool take_stop() { return take(g_stop_requested); }
+bool stop_requested() { return g_stop_requested != 0; }
 bool take_continue() { return take(g_continued); }
 bool take_resize() { return take(g_resized); }
 
@@ -237,10 +243,29 @@ void set_crash_bytes(std::string_view bytes) {
 }
 
 void stop_now() {
-    set_handler(SIGTSTP, SIG_DFL, 0);
-    ::raise(SIGTSTP);
-    // Here again after SIGCONT.
-    set_handler(SIGTSTP, on_stop_signal, SA_RESTART);
+    sigset_t stop_and_continue;
+    sigemptyset(&stop_and_continue);
+    sigaddset(&stop_and_continue, SIGTSTP);
+    sigaddset(&stop_and_continue, SIGCONT);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &stop_and_continue, &before);
+    // A continue since the stop was asked for, handled or still pending, overtakes it.
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    const bool stop = g_stop_requested != 0 && sigismember(&pending, SIGCONT) == 0;
+    g_stop_requested = 0;
+    if (stop) {
+        set_handler(SIGTSTP, SIG_DFL, 0);
+        ::raise(SIGTSTP);
+        sigset_t stop_only;
+        sigemptyset(&stop_only);
+        sigaddset(&stop_only, SIGTSTP);
+        // The stop takes effect here; the process goes on once continued.
+        ::sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
+        set_handler(SIGTSTP, on_stop_signal, SA_RESTART);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     g_continued = 0;
 }
 
