@@ -16,16 +16,8 @@ namespace {
 // Larger than any entry the terminfo compiler writes.
 constexpr std::size_t kMaxEntrySize = 32768;
 
-// Only a regular file of an entry's size is read. Opened without blocking, so that a FIFO
-// or a terminal named like an entry cannot stop the start, nor become the controlling
-// terminal.
-std::optional<std::string> read_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    const struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+// Only a regular file of an entry's size is read.
+std::optional<std::string> read_entry(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<std::uintmax_t>(info.st_size) > kMaxEntrySize)
@@ -40,6 +32,16 @@ std::optional<std::string> read_file(const std::string& path) {
         if (n == 0) break;
         bytes.append(piece.data(), static_cast<std::size_t>(n));
     }
+    return bytes;
+}
+
+// Opened without blocking, so that a FIFO or a terminal named like an entry cannot stop
+// the start, nor become the controlling terminal.
+std::optional<std::string> read_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> bytes = read_entry(fd);
+    ::close(fd);
     return bytes;
 }
 
