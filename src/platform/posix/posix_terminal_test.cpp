@@ -629,7 +629,7 @@ int status_within_seconds(pid_t pid) {
 // A terminal that stops reading (a stalled link, scroll lock) must not keep the game
 // from ending: the output waiting for it is dropped. A crash must not wait for it either.
 TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
         SCOPED_TRACE(signal);
         TearDown();
         open_pty(25, 80);
