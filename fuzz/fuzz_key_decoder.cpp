@@ -79,22 +79,32 @@ void require_deadline_ahead(const KeyDecoder& decoder, Millis now) {
     });
 }
 
-// The same bytes three ways: each chunk in one piece; one byte at a time at the
-// chunk's time; in one piece but with every deadline that passes before the chunk
-// settled at that deadline, as a backend that sleeps does.
-struct ThreeWays {
+// The same bytes three ways: each chunk in one piece; one byte at a time at
+// the chunk's time; in one piece but with every deadline that passes
+// before the chunk settled at that deadline, as a backend that sleeps does.
+void decode_three_ways(const std::uint8_t* data, std::size_t size, bool utf8, bool clicks) {
+    qolt::fuzz::Input input(data, size);
     KeyDecoder whole;
     KeyDecoder bytewise;
     KeyDecoder waiting;
+    for (KeyDecoder* decoder : {&whole, &bytewise, &waiting}) {
+        decoder->set_utf8(utf8);
+        decoder->set_mouse(clicks, 2);
+    }
     Keys whole_keys;
     Keys bytewise_keys;
     Keys waiting_keys;
+    Millis now{0};
+    std::size_t byte_count = 0;
+    std::string sent;
 
-    explicit ThreeWays(bool clicks) {
-        for (KeyDecoder* decoder : {&whole, &bytewise, &waiting}) decoder->set_mouse(clicks, 2);
-    }
+    while (!input.empty()) {
+        const std::uint8_t delay = input.byte();
+        now += Millis{delay < 128 ? delay : (delay - 128) * 20};
+        const std::string_view chunk = input.bytes(input.byte() % 64U);
+        byte_count += chunk.size();
+        sent += "@" + std::to_string(now.count()) + ":" + escaped(chunk) + " ";
 
-    void feed(std::string_view chunk, Millis now, const std::string& sent) {
         whole.feed(chunk, now, whole_keys);
         if (chunk.empty()) bytewise.feed(chunk, now, bytewise_keys);
         for (const char c : chunk) bytewise.feed(std::string_view(&c, 1), now, bytewise_keys);
@@ -115,44 +125,28 @@ struct ThreeWays {
         });
     }
 
-    void finish(Millis later, std::size_t byte_count, bool clicks, const std::string& sent) {
-        whole.expire(later, whole_keys);
-        bytewise.expire(later, bytewise_keys);
-        waiting.expire(later, waiting_keys);
-        require(!whole.deadline() && !bytewise.deadline() && !waiting.deadline(),
-                "nothing is pending after a long silence", [&] { return sent; });
-        require(bytewise_keys == whole_keys && waiting_keys == whole_keys,
-                "the three ways end with the same keys", [&] { return sent; });
-        require_well_formed(whole_keys, clicks);
-        // No byte, an Escape least of all, ever makes more than one key.
-        require(whole_keys.size() <= byte_count, "never more keys than bytes",
-                [&] { return sent + "\n" + listed(whole_keys); });
-    }
-};
+    const Millis later = now + kSilence;
+    whole.expire(later, whole_keys);
+    bytewise.expire(later, bytewise_keys);
+    waiting.expire(later, waiting_keys);
+    require(!whole.deadline() && !bytewise.deadline() && !waiting.deadline(),
+            "nothing is pending after a long silence", [&] { return sent; });
+    require(bytewise_keys == whole_keys && waiting_keys == whole_keys,
+            "the three ways end with the same keys", [&] { return sent; });
+    require_well_formed(whole_keys, clicks);
+    // No byte, an Escape least of all, ever makes more than one key.
+    require(whole_keys.size() <= byte_count, "never more keys than bytes",
+            [&] { return sent + "\n" + listed(whole_keys); });
+}
 
 }  // namespace
 
+// For a terminal that speaks UTF-8 and for one that sends 8-bit bytes, each without
+// and with mouse reports asked for.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qolt::fuzz::Input input(data, size);
-    // Without clicks, as for a terminal that does not report the mouse, and with them.
-    ThreeWays keys_only(false);
-    ThreeWays with_clicks(true);
-    Millis now{0};
-    std::size_t byte_count = 0;
-    std::string sent;
-
-    while (!input.empty()) {
-        const std::uint8_t delay = input.byte();
-        now += Millis{delay < 128 ? delay : (delay - 128) * 20};
-        const std::string_view chunk = input.bytes(input.byte() % 64U);
-        byte_count += chunk.size();
-        sent += "@" + std::to_string(now.count()) + ":" + escaped(chunk) + " ";
-        keys_only.feed(chunk, now, sent);
-        with_clicks.feed(chunk, now, sent);
+    for (const bool clicks : {false, true}) {
+        decode_three_ways(data, size, true, clicks);
+        decode_three_ways(data, size, false, clicks);
     }
-
-    const Millis later = now + kSilence;
-    keys_only.finish(later, byte_count, false, sent);
-    with_clicks.finish(later, byte_count, true, sent);
     return 0;
 }
