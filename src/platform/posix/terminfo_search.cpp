@@ -135,6 +135,9 @@ TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
         caps->repeat = true;
         caps->repeat_beyond_ascii = false;
     }
+    // Under GNU screen 4.9 in xterm, the game's rows came out a column off once mouse
+    // reports had been asked for: no mouse there.
+    if (env.in_screen) caps->mouse_reports = false;
     return *caps;
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/terminfo_entry.h"
@@ -160,6 +161,22 @@ TEST_F(TerminfoSearch, TmuxIsToldFromScreenByTheEnvironment) {
         env.in_screen = c.screen;
         EXPECT_EQ(terminal_capabilities(env), c.expected)
             << c.term << " tmux " << c.tmux << " screen " << c.screen;
+    }
+}
+
+TEST_F(TerminfoSearch, NoMouseInsideGnuScreen) {
+    EntrySource mouse = xterm_like();
+    mouse.strings[355] = "\x1b[M";
+    write_entry(root, "screen-256color", compiled_entry(mouse));
+    for (const auto& [tmux, screen] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        TerminalEnvironment env;
+        env.term = "screen-256color";
+        env.terminfo = root.string();
+        env.in_tmux = tmux;
+        env.in_screen = screen;
+        EXPECT_EQ(terminal_capabilities(env).mouse_reports, !screen)
+            << "tmux " << tmux << " screen " << screen;
     }
 }
 
