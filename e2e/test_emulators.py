@@ -106,6 +106,8 @@ class Session:
         self.encoding = ENCODINGS[encoding]
         self.term = xt.XTerminal(name, xt.new_workdir(name))
         self.blink = self.term.profile["blink"]
+        # The window's size in cells as it opened, to go back to after the resize.
+        self.home = (self.term.cols, self.term.window_rows)
         self.refs = []
         self.run_number = 0
 
@@ -326,8 +328,9 @@ class Session:
         self.ref.resize(60, 20 - status)
         self.ref.settle(0.1)
         self.wait_match(snapshot(self.ref), "the too-small notice at 60 x 20")
-        self.term.resize_cells(80, 25)
-        self.ref.resize(80, 25 - status)
+        cols, rows = self.home
+        self.term.resize_cells(cols, rows)
+        self.ref.resize(cols, rows - status)
         self.ref.settle(0.1)
         self.wait_match(board, "the board after the resize back")
 

@@ -49,6 +49,14 @@ while IFS= read -r line <&3; do eval "$line"; done
 XTERM = ["xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "11",
          "-bg", "black", "-fg", "gray75", "-b", "0", "-bw", "0"]
 
+# mlterm takes its fonts from a file only: without it, fontconfig's monospace.
+MLTERM_FONTS = "DEFAULT = DejaVu Sans Mono\nISO10646_UCS4_1 = DejaVu Sans Mono\n"
+VTE = ["xfce4-terminal", "--disable-server", "--font", "DejaVu Sans Mono 11", "--hide-menubar",
+       "--hide-toolbar", "--hide-scrollbar", "--hide-borders"]
+KONSOLE = ["konsole", "--nofork", "--separate", "--hide-menubar", "--hide-tabbar",
+           "--notransparency", "-p", "Font=DejaVu Sans Mono,11", "-p", "ScrollBarPosition=2"]
+KONSOLE_ENV = {"QT_QPA_PLATFORM": "xcb"}
+
 # name: (argv before the command, extra environment, program that must exist)
 # `blink` says how the terminal shows SGR 5: "blinks" (ink on and off), "steady" (no
 # blink at all) or "bright background" (urxvt: the background one step brighter).
@@ -60,6 +68,7 @@ TERMINALS = {
                   blink="bright background"),
     "st": dict(argv=["st", "-g", "80x25+0+0", "-f", "DejaVu Sans Mono:pixelsize=15", "-e"],
                blink="blinks"),
+    # The font comes from the file written beside the terminal's home (see MLTERM_FONTS).
     "mlterm": dict(argv=["mlterm", "-g", "80x25+0+0", "-w", "15", "--fg", "gray75",
                          "--bg", "black", "-O", "none", "-e"], blink="steady"),
     "kitty": dict(argv=["kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono",
@@ -76,6 +85,13 @@ TERMINALS = {
                             "-o", "colors.primary.background='#000000'",
                             "-o", "colors.primary.foreground='#bfbfbf'", "-e"],
                       env={"LIBGL_ALWAYS_SOFTWARE": "1"}, blink="steady"),
+    # VTE, the engine of GNOME Terminal, as Xfce's terminal: without its server it needs no
+    # D-Bus session.
+    "vte": dict(argv=VTE + ["--geometry", "80x25+0+0", "-x"], blink="blinks"),
+    "vte at its default size": dict(argv=VTE + ["-x"], blink="blinks"),
+    "konsole": dict(argv=KONSOLE + ["-p", "TerminalColumns=80", "-p", "TerminalRows=25", "-e"],
+                    env=KONSOLE_ENV, blink="blinks"),
+    "konsole at its default size": dict(argv=KONSOLE + ["-e"], env=KONSOLE_ENV, blink="blinks"),
     "screen in xterm": dict(argv=XTERM + ["-e", "screen", "-q", "-c", "{dir}/screenrc"],
                             needs="screen", blink="steady"),
     "tmux in xterm": dict(argv=XTERM + ["-e", "tmux", "-L", "qolt-x-{display}", "-f",
@@ -224,6 +240,15 @@ class XTerminal:
             f.write("startup_message off\nvbell off\nmaptimeout 10\n")
         with open(os.path.join(self.dir, "tmux.conf"), "w") as f:
             f.write("set -s escape-time 10\n")
+        os.makedirs(os.path.join(self.dir, ".mlterm"), exist_ok=True)
+        with open(os.path.join(self.dir, ".mlterm", "aafont"), "w") as f:
+            f.write(MLTERM_FONTS)
+        # Xfce's terminal takes F1 for its manual and F10 for its menu unless told not to,
+        # as a player of function-key programs would.
+        os.makedirs(os.path.join(self.dir, "config", "xfce4", "terminal"), exist_ok=True)
+        with open(os.path.join(self.dir, "config", "xfce4", "terminal", "terminalrc"), "w") as f:
+            f.write("[Configuration]\nShortcutsNoHelpkey=TRUE\nShortcutsNoMenukey=TRUE\n"
+                    "ShortcutsNoMnemonics=TRUE\nMiscConfirmClose=FALSE\n")
         argv = [a.format(dir=self.dir, display=self.display.lstrip(":"))
                 for a in self.profile["argv"]]
         argv += ["/bin/sh", driver, self.fifo, self.dir]
@@ -369,10 +394,12 @@ def terminal_version(name):
     flag = {"xterm": "-version", "urxvt": "-help", "st": "-v", "screen": "-v",
             "tmux": "-V"}.get(program, "--version")
     try:
-        out = subprocess.run([program, flag], capture_output=True, text=True, timeout=10)
+        out = subprocess.run([program, flag], capture_output=True, text=True, timeout=10,
+                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     except (OSError, subprocess.TimeoutExpired):
         return "?"
-    text = (out.stdout + out.stderr).strip().splitlines()
+    text = [line for line in (out.stdout + out.stderr).strip().splitlines()
+            if not line.startswith("qt.")]
     return text[0] if text else "?"
 
 
