@@ -104,7 +104,7 @@ class Session:
     def __init__(self, name, fake_time, mines, encoding="terminfo"):
         self.name, self.fake_time, self.mines = name, fake_time, mines
         self.encoding = ENCODINGS[encoding]
-        self.term = xt.XTerminal(name, xt.new_workdir(name))
+        self.term = xt.start_terminal(name, xt.new_workdir(name))
         self.blink = self.term.profile["blink"]
         # The window's size in cells as it opened, to go back to after the resize.
         self.home = (self.term.cols, self.term.window_rows)

@@ -9,12 +9,16 @@ bottom right corners, the sixteen colours as full blocks and the eight backgroun
 colours, so that no terminal's
 padding or palette has to be known in advance.
 """
+import fcntl
+import json
 import os
-import shlex
+import pty
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 
 import numpy
@@ -92,6 +96,9 @@ TERMINALS = {
     "konsole": dict(argv=KONSOLE + ["-p", "TerminalColumns=80", "-p", "TerminalRows=25", "-e"],
                     env=KONSOLE_ENV, blink="blinks"),
     "konsole at its default size": dict(argv=KONSOLE + ["-e"], env=KONSOLE_ENV, blink="blinks"),
+    # Not an X terminal: see BrowserTerminal. It has no blink.
+    "xterm.js": dict(argv=["xterm.js"], size=(80, 25), browser=True, blink="steady"),
+    "xterm.js at its default size": dict(argv=["xterm.js"], browser=True, blink="steady"),
     "screen in xterm": dict(argv=XTERM + ["-e", "screen", "-q", "-c", "{dir}/screenrc"],
                             needs="screen", blink="steady"),
     "tmux in xterm": dict(argv=XTERM + ["-e", "tmux", "-L", "qolt-x-{display}", "-f",
@@ -390,6 +397,13 @@ class XTerminal:
 
 def terminal_version(name):
     """The version line a terminal gives about itself, for the test log."""
+    if TERMINALS[name].get("browser"):
+        try:
+            with open(os.path.join(WEB_TESTS, "node_modules", "@xterm", "xterm",
+                                   "package.json")) as f:
+                return "xterm.js " + json.load(f)["version"]
+        except OSError:
+            return "?"
     program = TERMINALS[name].get("needs") or TERMINALS[name]["argv"][0]
     flag = {"xterm": "-version", "urxvt": "-help", "st": "-v", "screen": "-v",
             "tmux": "-V"}.get(program, "--version")
@@ -405,3 +419,212 @@ def terminal_version(name):
 
 def new_workdir(name):
     return tempfile.mkdtemp(prefix="qolt-x-" + "".join(c for c in name if c.isalnum()) + "-")
+
+
+# ----- xterm.js in headless chromium
+
+WEB_TESTS = os.path.join(os.path.dirname(HERE), "src", "platform", "web", "test")
+
+# xdotool's key names as puppeteer's, for the same lists of keys.
+BROWSER_KEYS = {"Up": "ArrowUp", "Down": "ArrowDown", "Left": "ArrowLeft", "Right": "ArrowRight",
+                "Prior": "PageUp", "Next": "PageDown", "KP_Add": "NumpadAdd",
+                "KP_Subtract": "NumpadSubtract", "KP_Multiply": "NumpadMultiply",
+                "KP_Divide": "NumpadDivide", "KP_Begin": "Clear", "KP_Enter": "NumpadEnter",
+                "Return": "Enter", "BackSpace": "Backspace", "space": "Space",
+                "bracketleft": "[", "alt": "Alt", "shift": "Shift"}
+
+
+def browser_key(name):
+    parts = [BROWSER_KEYS.get(part, part) for part in name.split("+")]
+    if "Shift" in parts[:-1] and len(parts[-1]) == 1:
+        parts[-1] = parts[-1].upper()
+    return "+".join(parts)
+
+
+class PtyBridge:
+    """A pty with the driver shell on it, joined to one websocket client: the pty's output
+    goes out as binary messages, binary messages come in as its input, and a text message
+    {"cols": C, "rows": R} sets its size (and so sends SIGWINCH)."""
+
+    def __init__(self, argv, env, cwd):
+        import asyncio
+        import threading
+        import logging
+        import websockets
+
+        logging.getLogger("websockets").setLevel(logging.CRITICAL)
+        self.master, slave = pty.openpty()
+        self.proc = subprocess.Popen(
+            argv, stdin=slave, stdout=slave, stderr=slave, env=env, cwd=cwd,
+            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.loop = asyncio.new_event_loop()
+        ready = threading.Event()
+
+        async def serve(socket, *_):
+            output = asyncio.Queue()
+            self.loop.add_reader(self.master, lambda: output.put_nowait(self._read()))
+
+            async def pump():
+                while (data := await output.get()):
+                    await socket.send(data)
+            pumping = asyncio.ensure_future(pump())
+            try:
+                async for message in socket:
+                    if isinstance(message, bytes):
+                        os.write(self.master, message)
+                    else:
+                        size = json.loads(message)
+                        fcntl.ioctl(self.master, termios.TIOCSWINSZ,
+                                    struct.pack("HHHH", size["rows"], size["cols"], 0, 0))
+            finally:
+                self.loop.remove_reader(self.master)
+                pumping.cancel()
+
+        async def start():
+            self.server = await websockets.serve(serve, "127.0.0.1", 0, max_size=None)
+            self.port = self.server.sockets[0].getsockname()[1]
+            ready.set()
+
+        self.thread = threading.Thread(target=lambda: (self.loop.run_until_complete(start()),
+                                                       self.loop.run_forever()), daemon=True)
+        self.thread.start()
+        ready.wait(10)
+
+    def _read(self):
+        try:
+            return os.read(self.master, 65536)
+        except OSError:
+            self.loop.remove_reader(self.master)
+            return b""
+
+    def close(self):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(timeout=5)
+        self.loop.call_soon_threadsafe(self.loop.stop)
+        self.thread.join(5)
+        os.close(self.master)
+
+
+class BrowserTerminal(XTerminal):
+    """xterm.js in Debian's chromium through puppeteer-core, the game on a pty behind a
+    websocket: driven with the same calls as the X terminals, keys as DevTools key events."""
+
+    def __init__(self, name, workdir):
+        self.name = name
+        self.profile = TERMINALS[name]
+        self.dir = workdir
+        self.procs = []
+        self.grid = None
+        self.bridge = None
+        self.driver = None
+        for needed in ("node", "chromium", "convert"):
+            if shutil.which(needed) is None:
+                raise CannotStart(f"{needed} is not installed")
+        modules = os.path.join(WEB_TESTS, "node_modules")
+        for package in ("puppeteer-core", os.path.join("@xterm", "xterm")):
+            if not os.path.isdir(os.path.join(modules, package)):
+                raise CannotStart(f"{package} is not installed: npm ci in {WEB_TESTS}")
+        try:
+            import websockets  # noqa: F401
+        except ImportError:
+            raise CannotStart("python3-websockets is not installed") from None
+        try:
+            self._start_terminal()
+        except Exception:
+            self.close()
+            raise
+
+    def env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("LC_", "TMUX", "STY", "FAKETIME"))}
+        env.pop("LD_PRELOAD", None)
+        env.update(LANG="C.UTF-8", TZ="UTC", HOME=self.dir, TERM="xterm-256color",
+                   COLORTERM="truecolor")
+        return env
+
+    def _start_terminal(self):
+        self.fifo = os.path.join(self.dir, "commands")
+        os.mkfifo(self.fifo)
+        driver = os.path.join(self.dir, "driver.sh")
+        with open(driver, "w") as f:
+            f.write(DRIVER)
+        self.log = open(os.path.join(self.dir, "terminal.log"), "w")
+        self._commands = os.open(self.fifo, os.O_RDWR)
+        self.bridge = PtyBridge(["/bin/sh", driver, self.fifo, self.dir], self.env(), self.dir)
+        size = [str(n) for n in self.profile.get("size", ())]
+        self.driver = subprocess.Popen(
+            ["node", os.path.join(HERE, "xterm_js.js"), f"ws://127.0.0.1:{self.bridge.port}",
+             *size], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True,
+            env=dict(os.environ, NODE_PATH=os.path.join(WEB_TESTS, "node_modules")),
+            start_new_session=True)
+        self.procs.append(self.driver)
+        started = self._answer(60)
+        if "error" in started:
+            raise CannotStart(f"{started['error']}; log: {self.log_text()[-400:]}")
+        self.version = started["ok"]
+        try:
+            self.calibrate()
+        except AssertionError as e:
+            raise CannotStart(f"{e}; log: {self.log_text()[-400:]}") from None
+
+    def _answer(self, timeout=30):
+        import select
+        if not select.select([self.driver.stdout], [], [], timeout)[0]:
+            raise AssertionError(f"xterm.js's driver gave no answer in {timeout} s")
+        line = self.driver.stdout.readline()
+        if not line:
+            return {"error": f"xterm.js's driver ended with {self.driver.wait(5)}"}
+        return json.loads(line)
+
+    def _command(self, **command):
+        self.driver.stdin.write(json.dumps(command) + "\n")
+        self.driver.stdin.flush()
+        answer = self._answer()
+        if "error" in answer:
+            raise AssertionError(f"xterm.js: {command}: {answer['error']}")
+        return answer["ok"]
+
+    def close(self):
+        try:
+            os.close(self._commands)
+        except (OSError, AttributeError):
+            pass
+        if self.driver and self.driver.poll() is None:
+            self.driver.terminate()
+            try:
+                self.driver.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.driver.pid, signal.SIGKILL)
+        if self.bridge:
+            self.bridge.close()
+        if hasattr(self, "log"):
+            self.log.close()
+
+    def geometry(self, window=None):
+        return (0, 0, self.cols * self.grid.cw, self.window_rows * self.grid.ch)
+
+    def keys(self, *names, delay_ms=70):
+        self._command(keys=[browser_key(n) for n in names], delay=delay_ms)
+
+    def type(self, text):
+        self._command(type=text)
+
+    def resize_cells(self, cols, rows):
+        self._command(resize=[cols, rows])
+
+    def screenshot(self):
+        path = os.path.join(self.dir, "shot.png")
+        self._command(shot=path)
+        out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                             timeout=20, check=True).stdout
+        return numpy.frombuffer(out, dtype=numpy.uint8).reshape(SCREEN_SIZE[1], SCREEN_SIZE[0], 3)
+
+
+def start_terminal(name, workdir):
+    """The terminal of that name, started, calibrated and with our shell in it."""
+    kind = BrowserTerminal if TERMINALS[name].get("browser") else XTerminal
+    return kind(name, workdir)
