@@ -145,15 +145,13 @@ class CharacterSetTest(QoltTestCase):
         q.settle()
         return [q.cell(1, col) for col in range(7, 10)]
 
-    def test_full_block_is_the_unicode_block_in_a_utf8_locale(self):
-        for cell in self.opened_first_row("C.UTF-8"):
-            self.assertEqual((cell.char, cell.fg, cell.bg, cell.reverse),
-                             ("\u2588", BRIGHT_WHITE, BLACK, False))
-
-    def test_full_block_is_a_reverse_blank_where_the_locale_is_not_utf8(self):
-        for cell in self.opened_first_row("C"):
-            self.assertEqual((cell.char, cell.fg, cell.bg, cell.reverse),
-                             (" ", BRIGHT_WHITE, BLACK, True))
+    def test_full_block_is_a_blank_on_bright_white_in_any_locale(self):
+        # Fonts leave gaps around the block's glyph; a background has none.
+        for locale in ("C.UTF-8", "C"):
+            with self.subTest(locale=locale):
+                for cell in self.opened_first_row(locale):
+                    self.assertEqual((cell.char, cell.bg, cell.blink, cell.reverse),
+                                     (" ", BRIGHT_WHITE, False, False))
 
 
 class NoTerminalTest(unittest.TestCase):

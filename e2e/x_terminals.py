@@ -107,6 +107,27 @@ TERMINALS = {
 }
 
 
+# What pins each program's font, to leave out where a step keeps the terminal's own font
+# (mlterm's is its file, xterm.js's an option of the page).
+FONT_ARGS = {
+    "xterm": ["-fa", "DejaVu Sans Mono", "-fs", "11"],
+    "urxvt": ["-fn", "xft:DejaVu Sans Mono:pixelsize=15"],
+    "st": ["-f", "DejaVu Sans Mono:pixelsize=15"],
+    "kitty": ["-o", "font_family=DejaVu Sans Mono", "-o", "font_size=11"],
+    "alacritty": ["-o", "font.normal.family=DejaVu Sans Mono", "-o", "font.size=11"],
+    "xfce4-terminal": ["--font", "DejaVu Sans Mono 11"],
+    "konsole": ["-p", "Font=DejaVu Sans Mono,11"],
+}
+
+
+def without_font(argv):
+    pinned = FONT_ARGS.get(argv[0], [])
+    for i in range(len(argv) - len(pinned) + 1):
+        if pinned and argv[i:i + len(pinned)] == pinned:
+            return argv[:i] + argv[i + len(pinned):]
+    return argv
+
+
 class CannotStart(Exception):
     """The terminal is missing or does not come up on this machine."""
 
@@ -187,16 +208,20 @@ class Grid:
         return self.palette[self.ANSI[index % 8] + (8 if index >= 8 else 0)]
 
     def background(self, index):
-        return self.default_bg if index is None else self.paper[self.ANSI[index]]
+        if index is None:
+            return self.default_bg
+        # A bright background (behind a solid block) is the bright ink's colour.
+        return self.paper[self.ANSI[index]] if index < 8 else self.ink(index)
 
 
 class XTerminal:
     """One terminal emulator on a display of its own, with our shell in it."""
 
-    def __init__(self, name, workdir):
+    def __init__(self, name, workdir, own_font=False):
         self.name = name
         self.profile = TERMINALS[name]
         self.dir = workdir
+        self.own_font = own_font
         self.procs = []
         self.window = None
         self.grid = None
@@ -247,17 +272,20 @@ class XTerminal:
             f.write("startup_message off\nvbell off\nmaptimeout 10\n")
         with open(os.path.join(self.dir, "tmux.conf"), "w") as f:
             f.write("set -s escape-time 10\n")
-        os.makedirs(os.path.join(self.dir, ".mlterm"), exist_ok=True)
-        with open(os.path.join(self.dir, ".mlterm", "aafont"), "w") as f:
-            f.write(MLTERM_FONTS)
+        if not self.own_font:
+            os.makedirs(os.path.join(self.dir, ".mlterm"), exist_ok=True)
+            with open(os.path.join(self.dir, ".mlterm", "aafont"), "w") as f:
+                f.write(MLTERM_FONTS)
         # Xfce's terminal takes F1 for its manual and F10 for its menu unless told not to,
         # as a player of function-key programs would.
         os.makedirs(os.path.join(self.dir, "config", "xfce4", "terminal"), exist_ok=True)
         with open(os.path.join(self.dir, "config", "xfce4", "terminal", "terminalrc"), "w") as f:
             f.write("[Configuration]\nShortcutsNoHelpkey=TRUE\nShortcutsNoMenukey=TRUE\n"
                     "ShortcutsNoMnemonics=TRUE\nMiscConfirmClose=FALSE\n")
-        argv = [a.format(dir=self.dir, display=self.display.lstrip(":"))
-                for a in self.profile["argv"]]
+        argv = self.profile["argv"]
+        if self.own_font:
+            argv = without_font(argv)
+        argv = [a.format(dir=self.dir, display=self.display.lstrip(":")) for a in argv]
         argv += ["/bin/sh", driver, self.fifo, self.dir]
         self.log = open(os.path.join(self.dir, "terminal.log"), "w")
         self.procs.append(subprocess.Popen(argv, env=self.env(), stdout=self.log,
@@ -513,10 +541,11 @@ class BrowserTerminal(XTerminal):
     """xterm.js in Debian's chromium through puppeteer-core, the game on a pty behind a
     websocket: driven with the same calls as the X terminals, keys as DevTools key events."""
 
-    def __init__(self, name, workdir):
+    def __init__(self, name, workdir, own_font=False):
         self.name = name
         self.profile = TERMINALS[name]
         self.dir = workdir
+        self.own_font = own_font
         self.procs = []
         self.grid = None
         self.bridge = None
@@ -559,7 +588,8 @@ class BrowserTerminal(XTerminal):
         self.driver = subprocess.Popen(
             ["node", os.path.join(HERE, "xterm_js.js"), f"ws://127.0.0.1:{self.bridge.port}",
              *size], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True,
-            env=dict(os.environ, NODE_PATH=os.path.join(WEB_TESTS, "node_modules")),
+            env=dict(os.environ, NODE_PATH=os.path.join(WEB_TESTS, "node_modules"),
+                     QOLT_XTERMJS_FONT="" if self.own_font else "DejaVu Sans Mono"),
             start_new_session=True)
         self.procs.append(self.driver)
         started = self._answer(60)
@@ -624,7 +654,8 @@ class BrowserTerminal(XTerminal):
         return numpy.frombuffer(out, dtype=numpy.uint8).reshape(SCREEN_SIZE[1], SCREEN_SIZE[0], 3)
 
 
-def start_terminal(name, workdir):
-    """The terminal of that name, started, calibrated and with our shell in it."""
+def start_terminal(name, workdir, own_font=False):
+    """The terminal of that name, started, calibrated and with our shell in it; with
+    `own_font` in the font it picks itself, not the one the matrix gives."""
     kind = BrowserTerminal if TERMINALS[name].get("browser") else XTerminal
-    return kind(name, workdir)
+    return kind(name, workdir, own_font)

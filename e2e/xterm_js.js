@@ -33,7 +33,6 @@ function findChromium() {
   return null;
 }
 
-// The page's font is given, as the X terminals' are: DejaVu Sans Mono.
 const PAGE = `<!doctype html><html><head><meta charset="utf-8"><style>
 ${fs.readFileSync(path.join(xtermDir, 'css', 'xterm.css'), 'utf8')}
 html, body { margin: 0; background: #000; }
@@ -70,15 +69,17 @@ async function main() {
     const page = await browser.newPage();
     await page.setContent(PAGE);
     // At 15 px the browser's antialiasing leaves stems of "r" and "m" no pixel of full ink.
-    const options = {fontFamily: 'DejaVu Sans Mono', fontSize: 20};
+    // Without QOLT_XTERMJS_FONT, xterm.js's own default family.
+    const options = {fontFamily: process.env.QOLT_XTERMJS_FONT || 'courier-new, courier, monospace',
+                     fontSize: 20};
     if (colsArg) Object.assign(options, {cols: Number(colsArg), rows: Number(rowsArg)});
     await page.evaluate(async (url, options) => {
-      await document.fonts.load(`${options.fontSize}px "${options.fontFamily}"`);
+      await document.fonts.load(`${options.fontSize}px ${options.fontFamily}`);
       // A font's advance is seldom a whole number of pixels (DejaVu Sans Mono's at 20 px is
       // 12.04): the spacing takes the fraction away, so that every cell of a screenshot
       // starts on a whole pixel, as in the X terminals.
       const context = document.createElement('canvas').getContext('2d');
-      context.font = `${options.fontSize}px "${options.fontFamily}"`;
+      context.font = `${options.fontSize}px ${options.fontFamily}`;
       const advance = context.measureText('W').width;
       options.letterSpacing = Math.round(advance) - advance;
       const term = new window.Terminal(options);
