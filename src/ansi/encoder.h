@@ -23,7 +23,7 @@ public:
         setup_.caps = caps;
     }
 
-    // Without UTF-8 the terminal gets ASCII only: 219 as a reverse-video blank, other
+    // Without UTF-8 the terminal gets ASCII only: a blinking 219 as a reverse-video blank, other
     // characters beyond ASCII as '?'.
     void set_utf8(bool utf8);
     // Any change forgets what the terminal shows.
