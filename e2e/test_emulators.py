@@ -371,7 +371,7 @@ class Session:
             for value in CUSTOM:
                 term.keys(*str(value), "Return")
             term.keys("space")
-            white = term.grid.ink(BRIGHT_WHITE)
+            white = term.grid.background(BRIGHT_WHITE)
 
             def gaps(pixels):
                 return [(r, c) for r, c in solid

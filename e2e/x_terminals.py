@@ -5,8 +5,8 @@ cells back from screenshots.
 The shell in the terminal runs the lines written to a FIFO, so that a test can start
 qolt from it, save `stty -a` and print a calibration pattern. The cell grid and the
 terminal's palette come from that pattern: a magenta cell in the top left and the
-bottom right corners, the sixteen colours as full blocks and the eight background
-colours, so that no terminal's
+bottom right corners, the sixteen colours as full blocks and as backgrounds, so that no
+terminal's
 padding or palette has to be known in advance.
 """
 import fcntl
@@ -26,7 +26,7 @@ import numpy
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN_SIZE = (1280, 800)
 MARKER = 5  # magenta: the corner cells of the calibration pattern
-PALETTE_COLUMN = 4  # the sixteen colours as ink from here on row 1, the eight as paper on row 2
+PALETTE_COLUMN = 4  # the sixteen colours from here: as ink on row 1, as paper on row 2
 DEFAULT_INK_COLUMN = 22  # a full block in the default colours
 FULL_BLOCK = "\u2588"
 
@@ -40,7 +40,9 @@ calibrate() {
         printf '\033[%sm\342\226\210\033[0m' "$c"
     done
     printf '  \342\226\210\r\n   '
-    for c in 40 41 42 43 44 45 46 47; do printf '\033[%sm \033[0m' "$c"; done
+    for c in 40 41 42 43 44 45 46 47 100 101 102 103 104 105 106 107; do
+        printf '\033[%sm \033[0m' "$c"
+    done
     set -- $(stty size)
     printf '\033[%s;%sH\033[45m \033[0m\033[4;1H' "$1" "$2"
     echo "$1 $2" > size.tmp && mv size.tmp size
@@ -186,7 +188,7 @@ class Grid:
         if abs(width - self.cw) > 0.05 or abs(height - self.ch) > 0.05 or self.cw < 4:
             raise AssertionError(f"the cell grid does not come out whole: {width} x {height}")
         self.palette = [self.centre(pixels, 1, PALETTE_COLUMN + i) for i in range(16)]
-        self.paper = [self.centre(pixels, 2, PALETTE_COLUMN + i) for i in range(8)]
+        self.paper = [self.centre(pixels, 2, PALETTE_COLUMN + i) for i in range(16)]
         self.default_bg = self.centre(pixels, 2, 1)
         self.default_fg = self.centre(pixels, 1, DEFAULT_INK_COLUMN)
 
@@ -210,8 +212,8 @@ class Grid:
     def background(self, index):
         if index is None:
             return self.default_bg
-        # A bright background (behind a solid block) is the bright ink's colour.
-        return self.paper[self.ANSI[index]] if index < 8 else self.ink(index)
+        # Bright ones only behind a full block sent as a blank.
+        return self.paper[self.ANSI[index % 8] + (8 if index >= 8 else 0)]
 
 
 class XTerminal:
