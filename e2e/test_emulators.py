@@ -429,6 +429,9 @@ def run_terminal(name, encoding, fake_time, mines):
         session = Session(name, fake_time, mines, encoding)
     except xt.CannotStart as e:
         return [(step, "skip", f"{name} cannot start: {e}") for step, _ in STEPS], 0.0
+    except Exception:  # noqa: BLE001 - a terminal that breaks while starting fails its run
+        detail = traceback.format_exc()
+        return [(step, "fail", detail) for step, _ in STEPS], time.monotonic() - started
     results = []
     try:
         failed = None

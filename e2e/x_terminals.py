@@ -231,8 +231,12 @@ class XTerminal:
         for needed in {program, self.profile["argv"][0], "Xvfb", "xdotool", "xwd"}:
             if shutil.which(needed) is None:
                 raise CannotStart(f"{needed} is not installed")
-        self._start_display()
-        self._start_terminal()
+        try:
+            self._start_display()
+            self._start_terminal()
+        except Exception:
+            self.close()  # nothing of a terminal that did not come up is left running
+            raise
 
     # ----- start and stop
 
@@ -476,7 +480,7 @@ class PtyBridge:
     goes out as binary messages, binary messages come in as its input, and a text message
     {"cols": C, "rows": R} sets its size (and so sends SIGWINCH)."""
 
-    def __init__(self, argv, env, cwd):
+    def __init__(self, argv, env, cwd, size):
         import asyncio
         import threading
         import logging
@@ -484,6 +488,8 @@ class PtyBridge:
 
         logging.getLogger("websockets").setLevel(logging.CRITICAL)
         self.master, slave = pty.openpty()
+        # The terminal's size from the start: the shell may ask before the page says.
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], 0, 0))
         self.proc = subprocess.Popen(
             argv, stdin=slave, stdout=slave, stderr=slave, env=env, cwd=cwd,
             start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
@@ -536,6 +542,8 @@ class PtyBridge:
         self.proc.wait(timeout=5)
         self.loop.call_soon_threadsafe(self.loop.stop)
         self.thread.join(5)
+        if not self.thread.is_alive():
+            self.loop.close()
         os.close(self.master)
 
 
@@ -585,7 +593,9 @@ class BrowserTerminal(XTerminal):
             f.write(DRIVER)
         self.log = open(os.path.join(self.dir, "terminal.log"), "w")
         self._commands = os.open(self.fifo, os.O_RDWR)
-        self.bridge = PtyBridge(["/bin/sh", driver, self.fifo, self.dir], self.env(), self.dir)
+        # xterm.js opens at 80 x 24 unless told.
+        self.bridge = PtyBridge(["/bin/sh", driver, self.fifo, self.dir], self.env(), self.dir,
+                                self.profile.get("size", (80, 24)))
         size = [str(n) for n in self.profile.get("size", ())]
         self.driver = subprocess.Popen(
             ["node", os.path.join(HERE, "xterm_js.js"), f"ws://127.0.0.1:{self.bridge.port}",
@@ -625,12 +635,19 @@ class BrowserTerminal(XTerminal):
             os.close(self._commands)
         except (OSError, AttributeError):
             pass
-        if self.driver and self.driver.poll() is None:
-            self.driver.terminate()
-            try:
-                self.driver.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.driver.pid, signal.SIGKILL)
+        if self.driver:
+            if self.driver.poll() is None:
+                self.driver.terminate()
+                try:
+                    self.driver.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(self.driver.pid, signal.SIGKILL)
+                    self.driver.wait(timeout=5)
+            for pipe in (self.driver.stdin, self.driver.stdout):
+                try:
+                    pipe.close()
+                except OSError:
+                    pass
         if self.bridge:
             self.bridge.close()
         if hasattr(self, "log"):
