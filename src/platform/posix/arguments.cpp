@@ -1,5 +1,8 @@
 #include "platform/posix/arguments.h"
 
+#include <cstddef>
+#include <span>
+
 namespace qolt {
 
 namespace {
@@ -19,14 +22,15 @@ const char* const USAGE =
 Arguments read_arguments(int argc, const char* const* argv, const std::string& version) {
     Arguments result;
     if (argc <= 1) return result;
+    const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
     result.play = false;
-    const std::string first = argv[1];
+    const std::string first = args[1];
     if (argc == 2 && first == "--help") {
         result.out = USAGE;
     } else if (argc == 2 && first == "--version") {
         result.out = "qolt " + version + "\n";
     } else {
-        const std::string unknown = first == "--help" || first == "--version" ? argv[2] : first;
+        const std::string unknown = first == "--help" || first == "--version" ? args[2] : first;
         result.err = "qolt: unknown argument '" + unknown + "' (try qolt --help)\n";
         result.status = 2;
     }
