@@ -3,7 +3,6 @@
 // virtual test backend differ only in how bytes and keys come and go.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "console/number_syntax.h"
+#include "text/clock.h"
 #include "text/keys.h"
 #include "text/screen.h"
 
