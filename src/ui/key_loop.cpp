@@ -44,7 +44,7 @@ Ending Game::run_key_loop() {
         redraw_cursor();
         // Keys outside the table are dropped before anything is drawn.
         for (;;) {
-            const std::string key = lower_cased(console.console_read_key());
+            const std::string key = lower_cased(console.read_key());
             if (step_cursor(state, key)) break;
             if (key == enter) {
                 if (const std::optional<Ending> end = toggle_flag()) return *end;
@@ -67,8 +67,8 @@ std::optional<Ending> Game::toggle_flag() {
 
 void Game::announce_win() {
     // redraw_cursor left the text cursor at column 1 of the row below the cursor cell.
-    console.console_print_line("you win");
-    console.console_pause(0);
+    console.print_line("you win");
+    console.pause(0);
 }
 
 }  // namespace qolt
