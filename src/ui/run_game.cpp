@@ -27,16 +27,16 @@ Ending Game::run_game() {
 
 Ending run_once(Backend& backend) {
     Console console(backend);
-    Ending ending = Ending::LEFT;
     try {
         Game game(console);
-        ending = game.run_game();
+        const Ending ending = game.run_game();
+        // The last screen shows, or an exit signal ends it here instead.
+        console.present();
+        return ending;
     } catch (const RunEnded& end) {
         // The backend ended the run from outside; what it shows now is its own business.
         return end.ending;
     }
-    console.present();
-    return ending;
 }
 
 }  // namespace qolt

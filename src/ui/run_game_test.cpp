@@ -300,6 +300,23 @@ TEST(RunOnce, WhatTheBackendEndsComesBackAsItsValueAfterTheLastScreenShows) {
     }
 }
 
+// A backend that an exit signal ends at the last screen, after every key was read: as
+// a terminal that takes no output while the signal comes.
+class EndingAtTheLastScreen : public VirtualBackend {
+public:
+    void present(const Screen& screen) override {
+        if (keys_left() == 0) throw RunEnded{Ending::INTERRUPTED};
+        VirtualBackend::present(screen);
+    }
+};
+
+TEST(RunOnce, AnEndAtTheLastScreenComesBackInsteadOfTheGamesOwn) {
+    EndingAtTheLastScreen backend;
+    backend.type(key::plain(key::kEscape), Millis{4500});
+    EXPECT_EQ(run_once(backend), Ending::INTERRUPTED);
+    EXPECT_EQ(backend.shown().row_text(1).find("Select your difficulty level"), 23U);
+}
+
 TEST(RunOnce, ASecondRunOnTheSameBackendIsAFreshGame) {
     // Alone, the losing run of the first board.
     WatchingBackend alone;
