@@ -80,8 +80,8 @@ BENCHMARK_CAPTURE(open_cross, 200_mines, kMines);
 void largest_board_over_menu(benchmark::State& state) {
     Rig rig(Board{2, 2, 0});
     rig.type_slowly("423\r69\r200\r");
-    rig.console.console_set_color(15, 0);
-    rig.console.console_clear();
+    rig.console.set_color(15, 0);
+    rig.console.clear();
     const MenuChoice choice = rig.game.difficulty.select_difficulty();
     const BoardSpec* board = std::get_if<BoardSpec>(&choice);
     if (board == nullptr || board->width != 69 || board->height != 23)
@@ -109,7 +109,7 @@ void full_repaint(benchmark::State& state, const Screen& target) {
 
 void full_repaint_title(benchmark::State& state) {
     Rig rig(Board{2, 2, 0});
-    rig.console.console_clear();
+    rig.console.clear();
     rig.game.title.show_title();
     full_repaint(state, rig.console.screen());
 }

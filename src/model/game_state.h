@@ -139,7 +139,7 @@ inline constexpr std::array<char, 256> kEveryCharacter = [] {
     return characters;
 }();
 
-// A one-character glyph as the text that console_print_line takes ('\0' the
+// A one-character glyph as the text that print_line takes ('\0' the
 // empty text). The text lives in a table, not in the argument, so it outlasts
 // a temporary glyph.
 inline std::string_view glyph_text(char glyph) {

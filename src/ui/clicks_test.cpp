@@ -121,8 +121,8 @@ TEST(BoardClick, ReachesEveryColumnOfTheWidestBoard) {
 
 struct MenuRun {
     MenuRun() {
-        console.console_set_color(15, 0);
-        console.console_clear();
+        console.set_color(15, 0);
+        console.clear();
     }
     VirtualBackend backend;
     Console console{backend};

@@ -57,17 +57,17 @@ std::optional<char> menu_key(const Click& click) {
 }  // namespace
 
 MenuChoice DifficultyMenu::select_difficulty() {
-    console_.console_clear();
+    console_.clear();
     for (const MenuLine& line : kMenu) {
-        if (line.foreground) console_.console_set_color(*line.foreground);
-        console_.console_print_line(std::string(line.indent, ' ').append(line.text));
+        if (line.foreground) console_.set_color(*line.foreground);
+        console_.print_line(std::string(line.indent, ' ').append(line.text));
     }
 
     // A click that waits was made on the title, before the menu showed.
-    console_.console_drop_clicks();
+    console_.drop_clicks();
     double choice = 0;
     for (;;) {
-        std::string key = console_.console_read_key();
+        std::string key = console_.read_key();
         if (const std::optional<Click> click = key::as_click(key)) {
             const std::optional<char> line_key = menu_key(*click);
             if (!line_key) continue;
@@ -83,14 +83,11 @@ MenuChoice DifficultyMenu::select_difficulty() {
         if (chosen == static_cast<float>(i + 1)) return DIFFICULTY_PRESETS[i].board;
     }
 
-    const std::optional<double> height =
-        console_.console_read_number(kHeightPrompt, NumberKind::kSingle);
+    const std::optional<double> height = console_.read_number(kHeightPrompt, NumberKind::kSingle);
     if (!height) return Ending::BROKEN;
-    const std::optional<double> width =
-        console_.console_read_number(kWidthPrompt, NumberKind::kSingle);
+    const std::optional<double> width = console_.read_number(kWidthPrompt, NumberKind::kSingle);
     if (!width) return Ending::BROKEN;
-    const std::optional<double> bombs =
-        console_.console_read_number(kBombsPrompt, NumberKind::kInteger16);
+    const std::optional<double> bombs = console_.read_number(kBombsPrompt, NumberKind::kInteger16);
     if (!bombs) return Ending::BROKEN;
     BoardSpec board{static_cast<float>(*width), static_cast<float>(*height),
                     static_cast<std::int16_t>(*bombs)};

@@ -46,8 +46,8 @@ std::string padded(std::string_view text) {
 // The menu as the game flow enters it: bright white on black on a cleared screen.
 struct MenuRun {
     explicit MenuRun(int fg = 15, int bg = 0) {
-        console.console_set_color(fg, bg);
-        console.console_clear();
+        console.set_color(fg, bg);
+        console.clear();
     }
 
     VirtualBackend backend;

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "model/game_state.h"
+#include "model/minefield.h"
 #include "model/moves.h"
 #include "model/random.h"
 #include "ui/difficulty.h"
@@ -28,9 +29,9 @@ public:
     }
     float random_unit() { return random.unit(); }
 
-    void generate_minefield();
-    void place_mines();
-    void count_neighbours();
+    void generate_minefield() { qolt::generate_minefield(state, random, mine_grid, shown_grid); }
+    void place_mines() { qolt::place_mines(state, random, mine_grid); }
+    void count_neighbours() { qolt::count_neighbours(state, mine_grid); }
 
     void draw_board();
     void redraw_cursor();

@@ -57,7 +57,7 @@ std::deque<std::string> keys_for_click(const GameState& state, const Click& clic
 // time so that a click does exactly what they would, then what the player types.
 std::string next_key(Console& console, const GameState& state, std::deque<std::string>& clicked) {
     while (clicked.empty()) {
-        std::string key = console.console_read_key();
+        std::string key = console.read_key();
         // Before lower-casing, which would change a click's row or column.
         const std::optional<Click> click = key::as_click(key);
         if (!click) return lower_cased(std::move(key));
@@ -103,8 +103,8 @@ std::optional<Ending> Game::toggle_flag() {
 
 void Game::announce_win() {
     // redraw_cursor left the text cursor at column 1 of the row below the cursor cell.
-    console.console_print_line("you win");
-    console.console_pause(0);
+    console.print_line("you win");
+    console.pause(0);
 }
 
 }  // namespace qolt

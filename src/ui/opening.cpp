@@ -17,7 +17,7 @@ std::optional<Ending> Game::open_cell() {
     // In the sweeps' order, so that the text cursor ends where the last one left it.
     for (const BoardPlace& place : uncovered) {
         move_to_cell(console, place.x, place.y);
-        console.console_print_line(glyph_text(cell_at(shown_grid, place.x, place.y)));
+        console.print_line(glyph_text(cell_at(shown_grid, place.x, place.y)));
     }
     return std::nullopt;
 }
@@ -27,11 +27,11 @@ void Game::show_all_mines() {
         for (float y = 1, last_y = state.board_height; y <= last_y; y += 1) {
             if (cell_at(mine_grid, x, y) != MINE_MARK) continue;
             move_to_cell(console, x, y);
-            console.console_set_color(palette::kRed);
-            console.console_print_line(glyph_text(GLYPH_MINE));
+            console.set_color(palette::kRed);
+            console.print_line(glyph_text(GLYPH_MINE));
         }
     }
-    console.console_pause(0);
+    console.pause(0);
 }
 
 }  // namespace qolt

@@ -9,14 +9,14 @@ namespace qolt {
 
 Ending Game::run_game() {
     random_seed_from_clock();
-    console.console_clear();
+    console.clear();
     title.show_title();
-    console.console_pause(2);
-    console.console_set_color(palette::kBlink + palette::kRed, palette::kBlack);
+    console.pause(2);
+    console.set_color(palette::kBlink + palette::kRed, palette::kBlack);
     title.show_title();
-    console.console_pause(2);
-    console.console_set_color(palette::kWhite, palette::kBlack);
-    console.console_clear();
+    console.pause(2);
+    console.set_color(palette::kWhite, palette::kBlack);
+    console.clear();
     const MenuChoice choice = difficulty.select_difficulty();
     if (const Ending* end = std::get_if<Ending>(&choice)) return *end;
     take_board(state, std::get<BoardSpec>(choice));
@@ -27,16 +27,16 @@ Ending Game::run_game() {
 
 Ending run_once(Backend& backend) {
     Console console(backend);
-    Ending ending = Ending::LEFT;
     try {
         Game game(console);
-        ending = game.run_game();
+        const Ending ending = game.run_game();
+        // The last screen shows, or an exit signal ends it here instead.
+        console.present();
+        return ending;
     } catch (const RunEnded& end) {
         // The backend ended the run from outside; what it shows now is its own business.
         return end.ending;
     }
-    console.present();
-    return ending;
 }
 
 }  // namespace qolt

@@ -64,6 +64,19 @@ int first_screen(const std::vector<Screen>& screens, int from, Test test) {
     return -1;
 }
 
+// The keys that flag every mine of the first board of a kClock run, column by column,
+// from the cursor at (x, y), which ends on the last mine.
+std::string flags_on_every_mine(int& x, int& y) {
+    const MineGrid mines = mines_of_a_run(10, 10, 25);
+    std::string keys;
+    for (int column = 1; column <= 10; ++column) {
+        for (int row = 1; row <= 10; ++row) {
+            if (mines(column, row) == MINE_MARK) keys += moves_to(x, y, column, row) + "\r";
+        }
+    }
+    return keys;
+}
+
 bool title_in(const Screen& screen, int fg, bool blink) {
     const Cell& m = screen.cell(23, 4);
     return screen.row_text(23).starts_with("   MV42") && m.fg == fg && m.blink == blink;
@@ -95,14 +108,9 @@ TEST(WholeRun, BoardOneChosenDuringTheTitleAndWonByFlaggingEveryMine) {
 
     // "1" cuts the first title short and waits for the menu.
     rig.backend.type("1", Millis{500});
-    std::string keys;
     int x = 1;
     int y = 1;
-    for (int column = 1; column <= 10; ++column) {
-        for (int row = 1; row <= 10; ++row) {
-            if (mines(column, row) == MINE_MARK) keys += moves_to(x, y, column, row) + "\r";
-        }
-    }
+    const std::string keys = flags_on_every_mine(x, y);
     rig.backend.type(keys.substr(0, 1), Millis{3000});
     rig.backend.type_text(keys.substr(1));
     rig.backend.type("x", Millis{1000});
@@ -217,18 +225,10 @@ void script_board_one(VirtualBackend& backend, const std::string& play) {
     backend.type("x", Millis{1000});
 }
 
-// The keys that flag every mine of the first board of a kClock run.
 std::string flags_on_every_mine() {
-    const MineGrid mines = mines_of_a_run(10, 10, 25);
-    std::string keys;
     int x = 1;
     int y = 1;
-    for (int column = 1; column <= 10; ++column) {
-        for (int row = 1; row <= 10; ++row) {
-            if (mines(column, row) == MINE_MARK) keys += moves_to(x, y, column, row) + "\r";
-        }
-    }
-    return keys;
+    return flags_on_every_mine(x, y);
 }
 
 // The keys that open the first mine of the first board of a kClock run.
@@ -298,6 +298,23 @@ TEST(RunOnce, WhatTheBackendEndsComesBackAsItsValueAfterTheLastScreenShows) {
         EXPECT_EQ(backend.shown().row_text(1).substr(0, 15), "     ##########");
         EXPECT_EQ(backend.shown().cell(1, 8).fg, 4);
     }
+}
+
+// A backend that an exit signal ends at the last screen, after every key was read: as
+// a terminal that takes no output while the signal comes.
+class EndingAtTheLastScreen : public VirtualBackend {
+public:
+    void present(const Screen& screen) override {
+        if (keys_left() == 0) throw RunEnded{Ending::INTERRUPTED};
+        VirtualBackend::present(screen);
+    }
+};
+
+TEST(RunOnce, AnEndAtTheLastScreenComesBackInsteadOfTheGamesOwn) {
+    EndingAtTheLastScreen backend;
+    backend.type(key::plain(key::kEscape), Millis{4500});
+    EXPECT_EQ(run_once(backend), Ending::INTERRUPTED);
+    EXPECT_EQ(backend.shown().row_text(1).find("Select your difficulty level"), 23U);
 }
 
 TEST(RunOnce, ASecondRunOnTheSameBackendIsAFreshGame) {

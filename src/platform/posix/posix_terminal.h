@@ -21,7 +21,8 @@ public:
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-    // Throws RunEnded when an exit signal comes while the terminal takes no output.
+    // Throws RunEnded{INTERRUPTED} when an exit signal comes while the terminal takes no
+    // output.
     void present(const Screen& screen) override;
     void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
     Millis now() override;

@@ -656,7 +656,6 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
             // As a terminal in scroll lock: what the game writes waits.
             if (::tcflow(slave, TCOOFF) != 0) ::_exit(3);
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
-            int ended_by = 0;
             try {
                 Screen screen;
                 std::deque<std::string> keys;
@@ -667,8 +666,8 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
                     game->read_keys(keys, game->now());
                 }
             } catch (const RunEnded&) {
-                ended_by = game->ending_signal();
             }
+            const int ended_by = game->ending_signal();
             game.reset();
             die_of_signal(ended_by);
         });
@@ -702,7 +701,6 @@ pid_t spawn_waiting_game(int slave, Before before) {
         std::string error;
         auto game = TerminalBackend::open_on(slave, slave, error);
         if (!game) ::_exit(2);
-        int ended_by = 0;
         try {
             Screen screen;
             screen.write("still here");
@@ -711,8 +709,8 @@ pid_t spawn_waiting_game(int slave, Before before) {
             std::deque<std::string> keys;
             for (;;) game->read_keys(keys, std::nullopt);
         } catch (const RunEnded&) {
-            ended_by = game->ending_signal();
         }
+        const int ended_by = game->ending_signal();
         game.reset();
         die_of_signal(ended_by);
     });
