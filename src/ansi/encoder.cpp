@@ -520,7 +520,8 @@ ScreenEncoder::Plan ScreenEncoder::erase_all_plan(const Screen& target) const {
     start.pen = pen;
     start.pen_known = true;
     plan.start = start;
-    const Cell blank{' ', pen.fg, bg, false};
+    const Cell blank{' ', static_cast<std::uint8_t>(pen.fg & 15U),
+                     static_cast<std::uint8_t>(bg & 7U), false};
     find_runs(target, &blank, plan.runs);
     plan_order(plan, target);
     return plan;

@@ -215,7 +215,8 @@ struct TerminalBackend::Session {
     }
 
     void read_input(std::deque<std::string>& keys) {
-        std::array<char, 4096> buffer{};
+        // Keys come a few bytes at a time; more than this waits for the next read.
+        std::array<char, 256> buffer{};
         const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
         if (n > 0) {
             decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
