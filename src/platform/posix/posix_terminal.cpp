@@ -273,6 +273,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
         error = "the terminal is already in use";
         return nullptr;
     }
+    // The entry is read and let go before the session is made, so that the session can take
+    // the heap the reading used instead of lying above it.
+    const TerminalCaps caps = terminal_capabilities(environment_from_process());
     auto session = std::make_unique<Session>();
     session->in_fd = in_fd;
     session->out_fd = out_fd;
@@ -287,7 +290,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
     }
     session->raw = raw_mode(session->saved);
     session->display.set_utf8(locale_is_utf8());
-    session->display.set_capabilities(terminal_capabilities(environment_from_process()));
+    session->display.set_capabilities(caps);
     // The handlers come first, so that no way out finds the terminal raw and unguarded.
     if (!signals::install(in_fd, out_fd, session->saved, error)) {
         g_session_open = false;
