@@ -77,16 +77,15 @@ void require_deadline_ahead(const KeyDecoder& decoder, Millis now) {
     });
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The same bytes three ways: each chunk in one piece; one byte at a time at
+// the chunk's time; in one piece but with every deadline that passes
+// before the chunk settled at that deadline, as a backend that sleeps does.
+void decode_three_ways(const std::uint8_t* data, std::size_t size, bool utf8) {
     qolt::fuzz::Input input(data, size);
-    // The same bytes three ways: each chunk in one piece; one byte at a time at
-    // the chunk's time; in one piece but with every deadline that passes
-    // before the chunk settled at that deadline, as a backend that sleeps does.
     KeyDecoder whole;
     KeyDecoder bytewise;
     KeyDecoder waiting;
+    for (KeyDecoder* decoder : {&whole, &bytewise, &waiting}) decoder->set_utf8(utf8);
     Keys whole_keys;
     Keys bytewise_keys;
     Keys waiting_keys;
@@ -133,5 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No byte, an Escape least of all, ever makes more than one key.
     require(whole_keys.size() <= byte_count, "never more keys than bytes",
             [&] { return sent + "\n" + listed(whole_keys); });
+}
+
+}  // namespace
+
+// For a terminal that speaks UTF-8 and for one that sends 8-bit bytes.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    decode_three_ways(data, size, true);
+    decode_three_ways(data, size, false);
     return 0;
 }

@@ -24,6 +24,12 @@ constexpr unsigned char kDel = 0x7F;
 bool is_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool is_parameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool is_c1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
+
+constexpr unsigned char CSI = 0x9B;
+constexpr unsigned char SS3 = 0x8F;
+constexpr unsigned char ST = 0x9C;
+constexpr unsigned char UTF8_C1_LEAD = 0xC2;
 
 bool is_digits(std::string_view text) {
     return !text.empty() &&
@@ -232,10 +238,7 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
         finish_ss3(byte, keys);
         state_ = State::kGround;
         return true;
-    case State::kString:
-        if (byte == kBell) state_ = State::kGround;
-        if (byte == key::kEscape) state_ = State::kStringEscape;
-        return true;
+    case State::kString: string_byte(byte); return true;
     case State::kStringEscape:
         if (byte == '\\') {
             state_ = State::kGround;
@@ -250,7 +253,23 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
     }
 }
 
+void KeyDecoder::string_byte(unsigned char byte) {
+    const bool after_c2 = string_c2_;
+    string_c2_ = utf8_terminal_ && byte == UTF8_C1_LEAD;
+    if (byte == kBell) state_ = State::kGround;
+    if (byte == key::kEscape) state_ = State::kStringEscape;
+    if (!is_c1(byte) || (utf8_terminal_ && !after_c2)) return;
+    // ST ends the string; any other control cuts it short, as an ESC does, and counts.
+    state_ = State::kGround;
+    if (byte != ST) control(byte);
+}
+
 void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
+    if (is_c1(byte) && !utf8_terminal_) {
+        utf8_left_ = 0;  // an unfinished character is dropped
+        control(byte);
+        return;
+    }
     if (byte >= 0x80) {
         utf8(byte, keys);
         return;
@@ -266,6 +285,12 @@ void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
 }
 
 void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
+    if (is_c1(byte)) {
+        // As before a second ESC: the first was a key of its own.
+        keys.push_back(key::plain(key::kEscape));
+        control(byte);
+        return;
+    }
     switch (byte) {
     case key::kEscape:
         // The first Escape was a key of its own; the second waits in its turn.
@@ -285,6 +310,7 @@ void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
     case '^':
     case 'X':
         state_ = State::kString;
+        string_c2_ = false;
         opener_ = byte;
         return;
     default: break;
@@ -315,7 +341,14 @@ void KeyDecoder::utf8(unsigned char byte, std::deque<std::string>& keys) {
         utf8_code_ = static_cast<char32_t>((utf8_code_ << 6) | (byte & 0x3FU));
         utf8_low_ = 0x80;
         utf8_high_ = 0xBF;
-        if (--utf8_left_ > 0 || utf8_alt_) return;
+        if (--utf8_left_ > 0) return;
+        if (utf8_code_ <= 0x9F) {
+            // C2 80 to C2 9F: a C1 control in UTF-8.
+            if (utf8_alt_) keys.push_back(key::plain(key::kEscape));
+            control(static_cast<unsigned char>(utf8_code_));
+            return;
+        }
+        if (utf8_alt_) return;
         if (auto text = typed_key_text(utf8_code_); !text.empty()) keys.push_back(std::move(text));
         return;
     }
@@ -343,6 +376,22 @@ void KeyDecoder::start_utf8(unsigned char byte) {
         if (byte == 0xF4) utf8_high_ = 0x8F;
     } else {
         utf8_left_ = 0;  // 0xC0, 0xC1 and 0xF5-0xFF never start a character
+    }
+}
+
+void KeyDecoder::control(unsigned char byte) {
+    switch (byte) {
+    case CSI: start_sequence(State::kCsi); return;
+    case SS3: start_sequence(State::kSs3); return;
+    case 0x90:  // DCS
+    case 0x9D:  // OSC
+    case 0x98:  // SOS
+    case 0x9E:  // PM
+    case 0x9F:  // APC
+        state_ = State::kString;
+        string_c2_ = false;
+        return;
+    default: state_ = State::kGround; return;  // the other controls are no keys
     }
 }
 

@@ -19,6 +19,12 @@ public:
     // within 50 ms of the key press.
     static constexpr Millis kEscapeWait{40};
 
+    // Whether the terminal speaks UTF-8 (the default). Either way a C1 control opens a
+    // sequence as its 7-bit form does (0x9B as ESC [): in UTF-8 it comes as two bytes
+    // (C2 9B), and a byte from 0x80 to 0x9F alone is neither character nor control;
+    // otherwise each such byte is a control, and never part of a character.
+    void set_utf8(bool utf8) { utf8_terminal_ = utf8; }
+
     // Takes bytes that arrived at `now`; every key they finish goes to `keys`.
     void feed(std::string_view bytes, Millis now, std::deque<std::string>& keys);
     // Settles what waiting has decided by `now` (a lone Escape becomes a key).
@@ -47,6 +53,10 @@ private:
     void utf8(unsigned char byte, std::deque<std::string>& keys);
     void start_utf8(unsigned char byte);
     void start_sequence(State state);
+    // A C1 control, from 0x80 to 0x9F.
+    void control(unsigned char byte);
+    // A byte of an OSC, DCS and the like, where any byte may stand.
+    void string_byte(unsigned char byte);
     void collect(unsigned char byte);
     void finish_csi(unsigned char final_byte, std::deque<std::string>& keys) const;
     void finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const;
@@ -71,6 +81,10 @@ private:
     unsigned char utf8_low_ = 0x80;
     unsigned char utf8_high_ = 0xBF;
     bool utf8_alt_ = false;
+
+    bool utf8_terminal_ = true;
+    // Inside a string from a UTF-8 terminal: the byte before was C2, so a C1 control may follow.
+    bool string_c2_ = false;
 };
 
 }  // namespace qolt

@@ -399,6 +399,135 @@ TEST(KeyDecoderTest, StalledSequenceIsDroppedAfterASecond) {
     }
 }
 
+// Decodes `bytes` whole, byte by byte some milliseconds apart and split at every point,
+// for a terminal that speaks UTF-8 or not: each way must give `expected`.
+void expect_decodes(const std::string& bytes, bool utf8, const Keys& expected) {
+    const auto settle = [](KeyDecoder& decoder, std::deque<std::string>& keys) {
+        if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
+        return to_keys(keys);
+    };
+    {
+        KeyDecoder decoder;
+        decoder.set_utf8(utf8);
+        std::deque<std::string> keys;
+        decoder.feed(bytes, Millis{0}, keys);
+        EXPECT_EQ(settle(decoder, keys), expected) << "whole";
+    }
+    for (const int ms : {1, 30}) {
+        KeyDecoder decoder;
+        decoder.set_utf8(utf8);
+        std::deque<std::string> keys;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            decoder.feed(bytes.substr(i, 1), Millis{ms * static_cast<int>(i)}, keys);
+        EXPECT_EQ(settle(decoder, keys), expected) << "bytes " << ms << " ms apart";
+    }
+    for (std::size_t at = 1; at < bytes.size(); ++at) {
+        KeyDecoder decoder;
+        decoder.set_utf8(utf8);
+        std::deque<std::string> keys;
+        decoder.feed(std::string_view(bytes).substr(0, at), Millis{0}, keys);
+        decoder.feed(std::string_view(bytes).substr(at), Millis{2}, keys);
+        EXPECT_EQ(settle(decoder, keys), expected) << "split at " << at;
+    }
+}
+
+// A terminal set to 8-bit controls opens a sequence with one byte (0x9B for ESC [), or in
+// UTF-8 with its two-byte form (C2 9B), and ends a string with ST as 0x9C (C2 9C). The
+// sequence is then the key its 7-bit form is; in the bodies below '\x9c' stands for ST.
+TEST(KeyDecoderTest, EightBitOpenersActAsTheirSevenBitForms) {
+    struct Opener {
+        const char* what;
+        char seven_bit;
+        char c1;
+        std::string body;
+        Keys keys;
+    };
+    const std::vector<Opener> cases{
+        {"CSI Up", '[', '\x9b', "A", {ext(key::kUp)}},
+        {"CSI Delete", '[', '\x9b', "3~", {ext(key::kDelete)}},
+        {"CSI Ctrl+Up", '[', '\x9b', "1;5A", {ext(key::kUp)}},
+        {"CSI Linux F1", '[', '\x9b', "[A", {ext(key::kF1)}},
+        {"CSI mouse report", '[', '\x9b', "<0;12;5Mx", {"x"}},
+        {"CSI cursor report", '[', '\x9b', "12;40Rx", {"x"}},
+        {"SS3 F1", 'O', '\x8f', "P", {ext(key::kF1)}},
+        {"SS3 keypad Enter", 'O', '\x8f', "M", {ch(key::kEnter)}},
+        {"SS3 keypad 1", 'O', '\x8f', "q", {"1"}},
+        {"DCS", 'P', '\x90', "1$r0;1m\x9cx", {"x"}},
+        {"OSC to BEL", ']', '\x9d', "0;title 42\ax", {"x"}},
+        {"OSC to ST", ']', '\x9d', "11;rgb:0000/1f1f/ffff\x9cx", {"x"}},
+        {"SOS", 'X', '\x98', "12\x9cx", {"x"}},
+        {"PM", '^', '\x9e', "34\x9cx", {"x"}},
+        {"APC", '_', '\x9f', "Gi=1;OK\x9cx", {"x"}},
+    };
+    const auto with_st = [](std::string body, const std::string& st) {
+        for (std::size_t at = body.find('\x9c'); at != std::string::npos;
+             at = body.find('\x9c', at + st.size()))
+            body.replace(at, 1, st);
+        return body;
+    };
+    for (const Opener& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string seven = E + c.seven_bit + with_st(c.body, E + "\\");
+        const std::string eight = c.c1 + with_st(c.body, "\x9c");
+        const std::string utf8 = "\xc2" + (c.c1 + with_st(c.body, "\xc2\x9c"));
+        EXPECT_EQ(decode(seven, 0), c.keys) << "7-bit";
+        {
+            SCOPED_TRACE("8-bit");
+            expect_decodes(eight, false, c.keys);
+        }
+        {
+            SCOPED_TRACE("UTF-8");
+            expect_decodes(utf8, true, c.keys);
+        }
+    }
+}
+
+// Where 8-bit controls and characters beyond ASCII meet.
+TEST(KeyDecoderTest, EightBitControlsBesideCharacters) {
+    struct Mixed {
+        const char* what;
+        bool utf8;
+        std::string bytes;
+        Keys keys;
+    };
+    const std::vector<Mixed> cases{
+        {"a character of the locale before CSI does not swallow it",
+         false,
+         "\xc2\x9b"
+         "A",
+         {ext(key::kUp)}},
+        {"other C1 controls are no keys", false, "\x85\x84x", {"x"}},
+        {"a C1 control cuts a string short",
+         false,
+         "\x9d"
+         "0;t\x9b"
+         "A",
+         {ext(key::kUp)}},
+        {"Escape then CSI",
+         false,
+         E + "\x9b"
+             "A",
+         {ch(key::kEscape), ext(key::kUp)}},
+        {"U+201B is a character, its last byte no CSI",
+         true,
+         "\xe2\x80\x9b"
+         "A",
+         {"A"}},
+        {"in UTF-8 a C1 byte alone is neither character nor control", true, "\x9bx", {"x"}},
+        {"quotes in a title are no ST", true, E + "]0;\xe2\x80\x9cq\xe2\x80\x9d\ax", {"x"}},
+        {"other C1 controls in UTF-8 are no keys", true, "\xc2\x85x", {"x"}},
+        {"Escape then CSI in UTF-8",
+         true,
+         E + "\xc2\x9b"
+             "A",
+         {ch(key::kEscape), ext(key::kUp)}},
+    };
+    for (const Mixed& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_decodes(c.bytes, c.utf8, c.keys);
+    }
+}
+
 TEST(KeyDecoderTest, MouseReportsAndPasteLeaveOnlyWhatWasTyped) {
     // Coordinates that look like digits and letters, sent slowly: none may leak.
     const std::string stream = "a" + E + "[<35;51;9M" + E + "[<0;51;9m" + "b" + E + "[32;65;49M" +

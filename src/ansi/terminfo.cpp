@@ -13,6 +13,7 @@ constexpr std::size_t kBackColorErase = 28;
 constexpr std::size_t kClrEol = 6;
 constexpr std::size_t kClrEos = 7;
 constexpr std::size_t kColumnAddress = 8;
+constexpr std::size_t CURSOR_ADDRESS = 10;
 constexpr std::size_t kEraseChars = 37;
 constexpr std::size_t kRepeatChar = 121;
 constexpr std::size_t kRowAddress = 127;
@@ -41,9 +42,34 @@ std::string without_padding(std::string_view text) {
     return out;
 }
 
-}  // namespace
+// The entry's boolean and string tables, found through its header.
+struct Tables {
+    std::string_view compiled;
+    std::size_t bool_at = 0;
+    std::size_t booleans = 0;
+    std::size_t offsets_at = 0;
+    std::size_t strings = 0;
+    std::size_t table_at = 0;
+    std::size_t table_size = 0;
 
-std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled) {
+    bool flag(std::size_t index) const {
+        return index < booleans && compiled[bool_at + index] == 1;
+    }
+
+    // The string, or empty when absent, cancelled or malformed.
+    std::string text(std::size_t index) const {
+        if (index >= strings) return {};
+        const int offset = read_short(compiled, offsets_at + index * 2U);
+        if (offset < 0 || static_cast<std::size_t>(offset) >= table_size) return {};
+        const std::string_view table = compiled.substr(table_at, table_size);
+        const std::size_t end = table.find('\0', static_cast<std::size_t>(offset));
+        if (end == std::string_view::npos) return {};
+        return without_padding(
+            table.substr(static_cast<std::size_t>(offset), end - static_cast<std::size_t>(offset)));
+    }
+};
+
+std::optional<Tables> tables_of(std::string_view compiled) {
     constexpr std::size_t kHeader = 12;
     if (compiled.size() < kHeader) return std::nullopt;
     const int magic = read_short(compiled, 0);
@@ -57,30 +83,31 @@ std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled) {
         return std::nullopt;
 
     const auto sizes = [](int n) { return static_cast<std::size_t>(n); };
+    Tables tables;
+    tables.compiled = compiled;
     std::size_t at = kHeader + sizes(names);
-    const std::size_t bool_at = at;
+    tables.bool_at = at;
+    tables.booleans = sizes(booleans);
     at += sizes(booleans);
     at += at % 2;  // numbers start on an even byte
     at += sizes(numbers) * (magic == kLegacyMagic ? 2U : 4U);
-    const std::size_t offsets_at = at;
+    tables.offsets_at = at;
+    tables.strings = sizes(strings);
     at += sizes(strings) * 2U;
-    const std::size_t table_at = at;
+    tables.table_at = at;
+    tables.table_size = sizes(table_size);
     at += sizes(table_size);
     if (at > compiled.size()) return std::nullopt;
+    return tables;
+}
 
-    const auto flag = [&](std::size_t index) {
-        return index < sizes(booleans) && compiled[bool_at + index] == 1;
-    };
-    // The string, or empty when absent, cancelled or malformed.
-    const auto text = [&](std::size_t index) -> std::string {
-        if (index >= sizes(strings)) return {};
-        const int offset = read_short(compiled, offsets_at + index * 2U);
-        if (offset < 0 || offset >= table_size) return {};
-        const std::string_view table = compiled.substr(table_at, sizes(table_size));
-        const std::size_t end = table.find('\0', sizes(offset));
-        if (end == std::string_view::npos) return {};
-        return without_padding(table.substr(sizes(offset), end - sizes(offset)));
-    };
+}  // namespace
+
+std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled) {
+    const std::optional<Tables> found = tables_of(compiled);
+    if (!found) return std::nullopt;
+    const auto flag = [&](std::size_t index) { return found->flag(index); };
+    const auto text = [&](std::size_t index) { return found->text(index); };
 
     TerminalCaps caps;
     caps.back_colour_erase = flag(kBackColorErase);
@@ -93,6 +120,12 @@ std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled) {
     caps.repeat = text(kRepeatChar) == "%p1%c\x1b[%p2%{1}%-%db";
     caps.repeat_beyond_ascii = caps.repeat;
     return caps;
+}
+
+std::optional<bool> entry_places_cursor(std::string_view compiled) {
+    const std::optional<Tables> found = tables_of(compiled);
+    if (!found) return std::nullopt;
+    return !found->text(CURSOR_ADDRESS).empty();
 }
 
 }  // namespace qolt

@@ -14,4 +14,8 @@ namespace qolt {
 // writes count (an entry that erases below with ED also erases everything with ED 2).
 std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled);
 
+// Whether the entry can move the cursor to a row and column (cup), which the game needs;
+// nothing when the bytes are no entry.
+std::optional<bool> entry_places_cursor(std::string_view compiled);
+
 }  // namespace qolt

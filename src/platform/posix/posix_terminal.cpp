@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,11 +31,13 @@ bool locale_is_utf8() {
     return locale_names_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
+// A signal may end the wait for output to drain: it is waited for again, unless an exit
+// signal has come, when the modes change at once, since the terminal may never drain.
 int set_termios(int fd, int when, const struct termios& state) {
     int result = 0;
-    do {
-        result = ::tcsetattr(fd, when, &state);
-    } while (result != 0 && errno == EINTR);
+    while ((result = ::tcsetattr(fd, when, &state)) != 0 && errno == EINTR) {
+        if (signals::exit_signal() != 0) when = TCSANOW;
+    }
     return result;
 }
 
@@ -66,6 +69,23 @@ struct termios raw_mode(struct termios state) {
     return state;
 }
 
+// A description of the terminal on `fd` of our own, non-blocking, so that writes can wait
+// in poll() beside the signals: O_NONBLOCK on the one we were given would reach the
+// shell and everyone else sharing it. -1 when the terminal cannot be opened by its name.
+int open_own_description(int fd) {
+    std::array<char, 256> name{};
+    if (::ttyname_r(fd, name.data(), name.size()) != 0) return -1;
+    const int own = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own < 0) return -1;
+    struct stat given {};
+    struct stat opened {};
+    if (::fstat(fd, &given) != 0 || ::fstat(own, &opened) != 0 || given.st_rdev != opened.st_rdev) {
+        ::close(own);
+        return -1;
+    }
+    return own;
+}
+
 Millis monotonic_now() {
     struct timespec ts {};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -94,6 +114,10 @@ struct TerminalBackend::Session {
     int in_fd = -1;
     int out_fd = -1;
     int owned_fd = -1;
+    // Where output goes: our own non-blocking description of out_fd's terminal when it
+    // can be had, else out_fd itself.
+    int write_fd = -1;
+    int owned_write_fd = -1;
     bool signals_installed = false;
     struct termios saved {};
     struct termios raw {};
@@ -102,6 +126,8 @@ struct TerminalBackend::Session {
     KeyDecoder decoder;
     bool repaint_due = false;
     bool hung_up = false;
+    // Output given up on because an exit signal came: the game is ending.
+    bool output_dropped = false;
 
     Session() = default;
     Session(const Session&) = delete;
@@ -111,26 +137,44 @@ struct TerminalBackend::Session {
     ~Session() {
         if (signals_installed) signals::uninstall();
         if (owned_fd >= 0) ::close(owned_fd);
+        if (owned_write_fd >= 0) ::close(owned_write_fd);
     }
 
-    // Writes all of `bytes` in one write() unless the terminal takes less at a time.
+    // Writes all of `bytes` in one write() unless the terminal takes less at a time. A
+    // terminal that stops reading (a stalled link, scroll lock) is waited for beside the
+    // signals, and an exit signal drops what is left: the terminal may never read again.
     void write_all(std::string_view bytes) {
         while (!bytes.empty() && !hung_up) {
-            const ssize_t n = ::write(out_fd, bytes.data(), bytes.size());
+            if (signals::exit_signal() != 0) {
+                output_dropped = true;
+                return;
+            }
+            const ssize_t n = ::write(write_fd, bytes.data(), bytes.size());
             if (n > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(n));
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                // Someone else made the terminal non-blocking: wait until it takes more.
-                struct pollfd out {
-                    out_fd, POLLOUT, 0
-                };
-                ::poll(&out, 1, -1);
+                wait_for_room();
             } else {
                 hung_up = true;
             }
         }
+    }
+
+    void wait_for_room() const {
+        std::array<struct pollfd, 2> fds{{{write_fd, POLLOUT, 0}, {signals::wake_fd(), POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), -1) < 0) return;  // the caller looks again
+        if (fds[1].revents != 0) signals::drain();
+    }
+
+    // What fits at once, never waiting: for the way out once an exit signal has come.
+    void write_what_fits(std::string_view bytes) const {
+        struct pollfd out {
+            write_fd, POLLOUT, 0
+        };
+        if (::poll(&out, 1, 0) != 1 || (out.revents & POLLOUT) == 0) return;
+        [[maybe_unused]] const ssize_t n = ::write(write_fd, bytes.data(), bytes.size());
     }
 
     void read_size() {
@@ -161,9 +205,20 @@ struct TerminalBackend::Session {
     // The last screen stays, the cursor goes below it and the modes are as found.
     void give_back_terminal() {
         if (!signals::release_terminal()) return;
-        write_all(display.give_back());
-        // TCSAFLUSH: output drains first, and keys never read do not spill into the shell.
-        set_termios(in_fd, TCSAFLUSH, saved);
+        if (signals::exit_signal() == 0) {
+            write_all(display.give_back());
+        } else {
+            write_what_fits(display.give_back());
+        }
+        restore_modes();
+    }
+
+    // TCSAFLUSH: output drains first, and keys never read do not spill into the shell.
+    // Once an exit signal has come nothing waits for the terminal: TCSANOW, and the keys
+    // are dropped apart.
+    void restore_modes() const {
+        set_termios(in_fd, signals::exit_signal() == 0 ? TCSAFLUSH : TCSANOW, saved);
+        if (signals::exit_signal() != 0) ::tcflush(in_fd, TCIFLUSH);
     }
 
     void suspend() {
@@ -175,7 +230,7 @@ struct TerminalBackend::Session {
     // Signals that arrived since the last look; exits and stops only during a wait.
     void handle_signals(bool waiting) {
         if (waiting && signals::exit_signal() != 0) throw ProgramExit{0, signals::exit_signal()};
-        if (waiting && signals::take_stop()) suspend();
+        if (waiting && signals::stop_requested()) suspend();
         if (signals::take_continue()) {
             // Whoever stopped us may have changed the modes and drawn over the screen.
             signals::set_terminal_taken(true);
@@ -211,6 +266,9 @@ struct TerminalBackend::Session {
             read_input(keys);
         } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             hang_up();
+        } else {
+            // Only a look that found nothing more shows that a wait passed in silence.
+            decoder.expire(monotonic_now(), keys);
         }
     }
 
@@ -219,8 +277,13 @@ struct TerminalBackend::Session {
         std::array<char, 256> buffer{};
         const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
         if (n > 0) {
-            decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
-                         monotonic_now(), keys);
+            // The bytes may have waited since before the decoder's deadline while the game
+            // was busy: they are taken as come in time, and the next look decides the wait.
+            Millis arrived = monotonic_now();
+            if (const std::optional<Millis> due = decoder.deadline())
+                arrived = std::min(arrived, *due - Millis{1});
+            decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), arrived,
+                         keys);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             // Readable yet nothing to read, or EIO: the window was closed.
             hang_up();
@@ -245,6 +308,11 @@ struct TerminalBackend::Session {
 TerminalBackend::TerminalBackend(std::unique_ptr<Session> session) : session_(std::move(session)) {}
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
+    const TerminalEnvironment env = environment_from_process();
+    if (!terminal_places_cursor(env)) {
+        error = "no terminal to play on (TERM=" + env.term + " cannot place the cursor)";
+        return nullptr;
+    }
     const bool in_tty = ::isatty(STDIN_FILENO) == 1;
     const bool out_tty = ::isatty(STDOUT_FILENO) == 1;
     if (in_tty && out_tty) return open_on(STDIN_FILENO, STDOUT_FILENO, error);
@@ -279,6 +347,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
     auto session = std::make_unique<Session>();
     session->in_fd = in_fd;
     session->out_fd = out_fd;
+    session->owned_write_fd = open_own_description(out_fd);
+    session->write_fd = session->owned_write_fd >= 0 ? session->owned_write_fd : out_fd;
     int result = 0;
     do {
         result = ::tcgetattr(in_fd, &session->saved);
@@ -289,10 +359,12 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
         return nullptr;
     }
     session->raw = raw_mode(session->saved);
-    session->display.set_utf8(locale_is_utf8());
+    const bool utf8 = locale_is_utf8();
+    session->display.set_utf8(utf8);
+    session->decoder.set_utf8(utf8);
     session->display.set_capabilities(caps);
     // The handlers come first, so that no way out finds the terminal raw and unguarded.
-    if (!signals::install(in_fd, out_fd, session->saved, error)) {
+    if (!signals::install(in_fd, session->write_fd, session->saved, error)) {
         g_session_open = false;
         return nullptr;
     }
@@ -313,11 +385,11 @@ void TerminalBackend::present(const Screen& screen) {
     if (s.repaint_due) {
         s.display.show(screen);
         s.repaint_whole();
-        return;
+    } else if (!s.hung_up) {
+        const std::string out = s.display.show(screen);
+        if (!out.empty()) s.write_all(out);
     }
-    if (s.hung_up) return;
-    const std::string out = s.display.show(screen);
-    if (!out.empty()) s.write_all(out);
+    if (s.output_dropped) throw ProgramExit{0, signals::exit_signal()};
 }
 
 void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {
@@ -327,7 +399,6 @@ void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Mil
         s.handle_signals(true);
         if (s.hung_up) s.hang_up();
         const Millis start = monotonic_now();
-        s.decoder.expire(start, arrived);
         s.hold_back_while_hidden(arrived);
         if (!arrived.empty()) {
             keys.insert(keys.end(), arrived.begin(), arrived.end());

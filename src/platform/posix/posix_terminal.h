@@ -21,6 +21,7 @@ public:
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+    // Throws ProgramExit when an exit signal comes while the terminal takes no output.
     void present(const Screen& screen) override;
     void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
     Millis now() override;

@@ -47,6 +47,14 @@ std::string read_output(int master, std::chrono::milliseconds quiet = 150ms) {
     return out;
 }
 
+// Until `fd` has something to read.
+void wait_readable(int fd) {
+    struct pollfd in {
+        fd, POLLIN, 0
+    };
+    ASSERT_EQ(::poll(&in, 1, 5000), 1);
+}
+
 void write_input(int master, std::string_view bytes) {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
@@ -236,6 +244,62 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     EXPECT_LT(waited, Millis{1000});
 }
 
+// A game slow to come back for its keys must not find an Escape in the first half of a
+// sequence whose rest is already waiting.
+TEST_F(Pty, ASequenceSplitByAReadIsOneKeyHoweverLateTheNextRead) {
+    struct Case {
+        const char* what;
+        std::string first;
+        std::string rest;
+    };
+    for (const Case& c : {Case{"after ESC", "\x1b", "[A"}, Case{"after ESC [", "\x1b[", "A"}}) {
+        SCOPED_TRACE(c.what);
+        open_backend();
+        std::deque<std::string> keys;
+        write_input(master, c.first);
+        wait_readable(slave);
+        // Returns before the Escape wait is over, with the first half taken in.
+        backend->read_keys(keys, backend->now() + KeyDecoder::kEscapeWait / 2);
+        ASSERT_EQ(keys, std::deque<std::string>{});
+        std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 3);
+        write_input(master, c.rest);
+        wait_readable(slave);
+        backend->read_keys(keys, backend->now() + 1000ms);
+        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+        backend.reset();
+    }
+}
+
+// The locale says how a terminal set to 8-bit controls sends CSI.
+TEST_F(Pty, EightBitControlsAreReadAsTheLocaleSendsThem) {
+    const char* old_lc_all = std::getenv("LC_ALL");
+    const std::string saved = old_lc_all != nullptr ? old_lc_all : "";
+    struct Case {
+        const char* locale;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"C",
+                               "\x9b"
+                               "A"},
+                          Case{"C.UTF-8",
+                               "\xc2\x9b"
+                               "A"}}) {
+        SCOPED_TRACE(c.locale);
+        ::setenv("LC_ALL", c.locale, 1);
+        open_backend();
+        write_input(master, c.bytes);
+        std::deque<std::string> keys;
+        backend->read_keys(keys, backend->now() + 1000ms);
+        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+        backend.reset();
+    }
+    if (old_lc_all != nullptr) {
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+}
+
 TEST_F(Pty, ReadKeysReturnsAtItsDeadlineAndOnlyLooksWhenItHasPassed) {
     open_backend();
     std::deque<std::string> keys;
@@ -281,6 +345,15 @@ TEST_F(Pty, SigtermDuringAWaitEndsItWithProgramExit) {
     struct termios after {};
     ASSERT_EQ(::tcgetattr(slave, &after), 0);
     EXPECT_TRUE(same_termios(after, found));
+}
+
+// A handler must never block on the pipe that wakes the wait, nor a child inherit it.
+TEST_F(Pty, TheWakePipeIsNonBlockingAndClosedOnExec) {
+    open_backend();
+    const int fd = signals::wake_fd();
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
 }
 
 TEST_F(Pty, TheWindowClosedEndsTheWaitAsAHangup) {
@@ -540,6 +613,177 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     EXPECT_TRUE(same_termios(now_set, found));
 }
 
+// Waits up to five seconds for `pid` to end; then kills it, so that a test never hangs.
+int status_within_seconds(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "still running five seconds after the signal";
+    return status;
+}
+
+// A terminal that stops reading (a stalled link, scroll lock) must not keep the game
+// from ending: the output waiting for it is dropped. A crash must not wait for it either.
+TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+        SCOPED_TRACE(signal);
+        TearDown();
+        open_pty(25, 80);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = spawn([&] {
+            struct rlimit no_core {
+                0, 0
+            };
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            std::string error;
+            auto game = TerminalBackend::open_on(slave, slave, error);
+            if (!game) ::_exit(2);
+            // As a terminal in scroll lock: what the game writes waits.
+            if (::tcflow(slave, TCOOFF) != 0) ::_exit(3);
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+            int ended_by = 0;
+            try {
+                Screen screen;
+                std::deque<std::string> keys;
+                for (char c = 'a';; c = c == 'z' ? 'a' : static_cast<char>(c + 1)) {
+                    screen.move_cursor(1, 1);
+                    for (int row = 0; row < 24; ++row) screen.print_line(std::string(79, c));
+                    game->present(screen);
+                    game->read_keys(keys, game->now());
+                }
+            } catch (const ProgramExit& exit) {
+                ended_by = exit.signal;
+            }
+            game.reset();
+            die_of_signal(ended_by);
+        });
+        ASSERT_GT(pid, 0);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::kill(pid, signal);
+        const int status = status_within_seconds(pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        struct termios after {};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_TRUE(same_termios(after, found));
+    }
+}
+
+// Runs a game that waits for keys in a child of its own and returns its pid once the
+// terminal is taken; `before` runs first in the child.
+template <typename Before>
+pid_t spawn_waiting_game(int slave, Before before) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = spawn([&] {
+        struct rlimit no_core {
+            0, 0
+        };
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        before();
+        std::string error;
+        auto game = TerminalBackend::open_on(slave, slave, error);
+        if (!game) ::_exit(2);
+        int ended_by = 0;
+        try {
+            Screen screen;
+            screen.write("still here");
+            game->present(screen);
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+            std::deque<std::string> keys;
+            for (;;) game->read_keys(keys, std::nullopt);
+        } catch (const ProgramExit& exit) {
+            ended_by = exit.signal;
+        }
+        game.reset();
+        die_of_signal(ended_by);
+    });
+    char byte = 0;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return started ? pid : -1;
+}
+
+// Signals the game has no use for and that end a process by default give the terminal
+// back first, then end it as they would have.
+TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+    for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP,
+                             SIGVTALRM, SIGPROF, SIGPOLL, SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(::strsignal(signal));
+        TearDown();
+        open_pty(25, 80);
+        term = AnsiInterpreter(25, 80, false, all_capabilities());
+        const pid_t pid = spawn_waiting_game(slave, [] {});
+        ASSERT_GT(pid, 0);
+        ::kill(pid, signal);
+        const int status = status_within_seconds(pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        struct termios after {};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_TRUE(same_termios(after, found));
+        AnsiInterpreter& given_back = shown();
+        EXPECT_TRUE(given_back.cursor_visible());
+        EXPECT_TRUE(given_back.autowrap());
+    }
+}
+
+// nohup and shells without job control start programs with some signals ignored.
+TEST_F(Pty, ASignalIgnoredByWhoeverStartedTheGameStaysIgnored) {
+    const pid_t pid = spawn_waiting_game(slave, [] {
+        ::signal(SIGUSR1, SIG_IGN);
+        ::signal(SIGPIPE, SIG_IGN);
+    });
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGUSR1);
+    ::kill(pid, SIGPIPE);
+    ::kill(pid, SIGTERM);
+    const int status = status_within_seconds(pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+// A stop that a continue has overtaken before the game could act on it is no stop: the
+// game must not stay stopped after the continue.
+TEST_F(Pty, AStopOvertakenByAContinueLeavesTheGameRunning) {
+    const pid_t pid = spawn([this] {
+        ::setpgid(0, 0);  // not orphaned, so a stop would stop it
+        std::string error;
+        auto game = TerminalBackend::open_on(slave, slave, error);
+        if (!game) ::_exit(2);
+        ::raise(SIGTSTP);
+        ::raise(SIGCONT);
+        std::deque<std::string> keys;
+        game->read_keys(keys, game->now());
+        game.reset();
+        ::_exit(0);
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool reported = false;
+    for (int i = 0; i < 500 && !reported; ++i) {
+        reported = ::waitpid(pid, &status, WNOHANG | WUNTRACED) == pid;
+        if (!reported) std::this_thread::sleep_for(10ms);
+    }
+    if (!reported || !WIFEXITED(status)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(reported) << "still running five seconds on";
+    EXPECT_FALSE(WIFSTOPPED(status)) << "stopped after the continue";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(NoTerminal, OpenSaysSoInOneLine) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
@@ -561,6 +805,49 @@ TEST(NoTerminal, OpenSaysSoInOneLine) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(error,
               "no terminal to play on (stdin is not a terminal and /dev/tty cannot be opened)");
+}
+
+// A terminal that cannot place its cursor cannot show the game: the game says so and does
+// not start. A terminal with no entry gets what every terminal has.
+TEST_F(Pty, ATerminalThatCannotPlaceTheCursorIsNoTerminalToPlayOn) {
+    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    testing::EntrySource no_cursor;
+    no_cursor.strings = {{130, "\x1bM"}};
+    testing::write_entry(dir, "qolt-no-cursor", testing::compiled_entry(no_cursor));
+    testing::write_entry(dir, "qolt-cursor", testing::compiled_entry(testing::xterm_like()));
+    struct Case {
+        const char* term;
+        std::string error;  // empty: the game starts
+    };
+    for (const Case& c :
+         {Case{"dumb", "no terminal to play on (TERM=dumb cannot place the cursor)"},
+          Case{"qolt-no-cursor",
+               "no terminal to play on (TERM=qolt-no-cursor cannot place the cursor)"},
+          Case{"qolt-cursor", ""}, Case{"qolt-no-such-terminal", ""}}) {
+        SCOPED_TRACE(c.term);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const int status = run_in_child([&] {
+            ::close(report[0]);
+            ::dup2(slave, STDIN_FILENO);
+            ::dup2(slave, STDOUT_FILENO);
+            ::setenv("TERMINFO", dir, 1);
+            ::setenv("TERM", c.term, 1);
+            std::string error;
+            auto game = TerminalBackend::open(error);
+            [[maybe_unused]] const ssize_t n = ::write(report[1], error.data(), error.size());
+            ::_exit(game ? 0 : 1);
+        });
+        ::close(report[1]);
+        const std::string error = read_output(report[0]);
+        ::close(report[0]);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.error.empty() ? 0 : 1);
+        EXPECT_EQ(error, c.error);
+        read_output(master);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::array kExitSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The others that end the process by default and that the game has no use for: they give
+// the terminal back as a crash does.
+constexpr std::array OTHER_FATAL_SIGNALS{SIGALRM,   SIGUSR1, SIGUSR2, SIGPIPE, SIGPROF,
+                                         SIGVTALRM, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP};
 
 // What the handlers share with the session. They only set these and wake the wait.
 volatile std::sig_atomic_t g_exit_signal = 0;
@@ -40,6 +44,8 @@ std::array<CrashBytes, 2> g_crash_bytes{};
 std::atomic<int> g_crash_bytes_active{0};
 
 std::array<struct sigaction, NSIG> g_previous_actions{};
+// Some systems give one signal two names: it is handled, and given back, once.
+std::array<bool, NSIG> g_installed{};
 
 void wake_the_wait() {
     const int saved_errno = errno;
@@ -60,6 +66,8 @@ void on_stop_signal(int /*signal*/) {
 }
 
 void on_continue_signal(int /*signal*/) {
+    // A stop asked for before it is overtaken: whoever sent both wants the game to run.
+    g_stop_requested = 0;
     g_continued = 1;
     wake_the_wait();
 }
@@ -75,7 +83,9 @@ void on_crash_signal(int signal) {
         const CrashBytes& restore = g_crash_bytes[active];
         [[maybe_unused]] const ssize_t written =
             ::write(g_output_fd, restore.bytes.data(), restore.size);
-        ::tcsetattr(g_termios_fd, TCSAFLUSH, &g_saved_termios);
+        // TCSANOW: a terminal that has stopped reading would never let TCSAFLUSH return.
+        ::tcsetattr(g_termios_fd, TCSANOW, &g_saved_termios);
+        ::tcflush(g_termios_fd, TCIFLUSH);
     }
     // The previous handler (a sanitizer's, or the default action) has the last word.
     struct sigaction previous = g_previous_actions[static_cast<std::size_t>(signal)];
@@ -88,13 +98,19 @@ void set_handler(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    // The stop's and the continue's handlers never cut into each other, so that the flags
+    // they leave keep the order the signals came in.
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = flags;
     ::sigaction(signal, &action, nullptr);
 }
 
 void install_one(int signal, void (*handler)(int), int flags) {
+    if (signal <= 0 || signal >= NSIG || g_installed[static_cast<std::size_t>(signal)]) return;
     struct sigaction& previous = g_previous_actions[static_cast<std::size_t>(signal)];
-    ::sigaction(signal, nullptr, &previous);
+    if (::sigaction(signal, nullptr, &previous) != 0) return;
+    g_installed[static_cast<std::size_t>(signal)] = true;
     // A signal ignored by whoever started us (nohup, a shell without job control) stays so.
     const bool may_ignore =
         signal != SIGCONT && signal != SIGWINCH &&
@@ -105,7 +121,55 @@ void install_one(int signal, void (*handler)(int), int flags) {
 }
 
 void uninstall_one(int signal) {
+    if (signal <= 0 || signal >= NSIG || !g_installed[static_cast<std::size_t>(signal)]) return;
     ::sigaction(signal, &g_previous_actions[static_cast<std::size_t>(signal)], nullptr);
+    g_installed[static_cast<std::size_t>(signal)] = false;
+}
+
+// Calls `each` with every signal that ends the process by default and that the game
+// does not use: the list above and the real-time signals.
+template <typename Each>
+void for_other_fatal_signals(Each each) {
+    for (int signal : OTHER_FATAL_SIGNALS) each(signal);
+        // Those that only some systems have, where they end a process by default (SIGPWR is
+        // ignored by default elsewhere).
+#ifdef SIGPOLL
+    each(SIGPOLL);
+#endif
+#ifdef SIGEMT
+    each(SIGEMT);
+#endif
+#ifdef SIGSTKFLT
+    each(SIGSTKFLT);
+#endif
+#if defined(SIGPWR) && defined(__linux__)
+    each(SIGPWR);
+#endif
+#ifdef SIGLOST
+    each(SIGLOST);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+#endif
+}
+
+// pipe2() would do it in one call, but not on every POSIX system. Non-blocking, so that
+// a handler never waits on a full pipe; close-on-exec, so that no child inherits it.
+bool make_wake_pipe(std::array<int, 2>& fds) {
+    if (::pipe(fds.data()) != 0) return false;
+    for (const int fd : fds) {
+        const int status = ::fcntl(fd, F_GETFL);
+        const int descriptor = ::fcntl(fd, F_GETFD);
+        if (status < 0 || descriptor < 0 || ::fcntl(fd, F_SETFL, status | O_NONBLOCK) != 0 ||
+            ::fcntl(fd, F_SETFD, descriptor | FD_CLOEXEC) != 0) {
+            const int saved_errno = errno;
+            ::close(fds[0]);
+            ::close(fds[1]);
+            errno = saved_errno;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool take(volatile std::sig_atomic_t& flag) {
@@ -118,7 +182,7 @@ bool take(volatile std::sig_atomic_t& flag) {
 
 bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
     std::array<int, 2> pipe_fds{-1, -1};
-    if (::pipe2(pipe_fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (!make_wake_pipe(pipe_fds)) {
         error = std::string("cannot set up the terminal: ") + std::strerror(errno);
         return false;
     }
@@ -131,8 +195,10 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
     g_termios_fd = termios_fd;
     g_output_fd = output_fd;
     g_saved_termios = saved;
-    for (int signal : kExitSignals) install_one(signal, on_exit_signal, SA_RESTART);
+    // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
+    for (int signal : kExitSignals) install_one(signal, on_exit_signal, 0);
     for (int signal : kCrashSignals) install_one(signal, on_crash_signal, 0);
+    for_other_fatal_signals([](int signal) { install_one(signal, on_crash_signal, 0); });
     install_one(SIGTSTP, on_stop_signal, SA_RESTART);
     install_one(SIGCONT, on_continue_signal, SA_RESTART);
     install_one(SIGWINCH, on_resize_signal, SA_RESTART);
@@ -142,6 +208,7 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
 void uninstall() {
     for (int signal : kExitSignals) uninstall_one(signal);
     for (int signal : kCrashSignals) uninstall_one(signal);
+    for_other_fatal_signals(uninstall_one);
     uninstall_one(SIGTSTP);
     uninstall_one(SIGCONT);
     uninstall_one(SIGWINCH);
@@ -160,7 +227,7 @@ void drain() {
 }
 
 int exit_signal() { return g_exit_signal; }
-bool take_stop() { return take(g_stop_requested); }
+bool stop_requested() { return g_stop_requested != 0; }
 bool take_continue() { return take(g_continued); }
 bool take_resize() { return take(g_resized); }
 
@@ -176,10 +243,29 @@ void set_crash_bytes(std::string_view bytes) {
 }
 
 void stop_now() {
-    set_handler(SIGTSTP, SIG_DFL, 0);
-    ::raise(SIGTSTP);
-    // Here again after SIGCONT.
-    set_handler(SIGTSTP, on_stop_signal, SA_RESTART);
+    sigset_t stop_and_continue;
+    sigemptyset(&stop_and_continue);
+    sigaddset(&stop_and_continue, SIGTSTP);
+    sigaddset(&stop_and_continue, SIGCONT);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &stop_and_continue, &before);
+    // A continue since the stop was asked for, handled or still pending, overtakes it.
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    const bool stop = g_stop_requested != 0 && sigismember(&pending, SIGCONT) == 0;
+    g_stop_requested = 0;
+    if (stop) {
+        set_handler(SIGTSTP, SIG_DFL, 0);
+        ::raise(SIGTSTP);
+        sigset_t stop_only;
+        sigemptyset(&stop_only);
+        sigaddset(&stop_only, SIGTSTP);
+        // The stop takes effect here; the process goes on once continued.
+        ::sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
+        set_handler(SIGTSTP, on_stop_signal, SA_RESTART);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     g_continued = 0;
 }
 

@@ -1,6 +1,7 @@
 // Signals while the game holds the terminal. The handlers only note what came
-// and wake the wait through a self-pipe; a crash gives the terminal back from
-// its handler with bytes prepared in advance, then dies of its signal.
+// and wake the wait through a self-pipe; a crash, or any other signal that would
+// end the process, gives the terminal back from its handler with bytes prepared in
+// advance, then dies of its signal.
 #pragma once
 
 #include <termios.h>
@@ -21,8 +22,8 @@ int wake_fd();
 void drain();
 
 // What arrived since the last look; each take_ clears its own.
-int exit_signal();  // the first of SIGTERM, SIGHUP, SIGINT, SIGQUIT, or 0
-bool take_stop();
+int exit_signal();      // the first of SIGTERM, SIGHUP, SIGINT, SIGQUIT, or 0
+bool stop_requested();  // until stop_now() or a continue
 bool take_continue();
 bool take_resize();
 
@@ -32,7 +33,8 @@ bool release_terminal();
 // What a crash writes before it restores the terminal's settings (at most 64 bytes are kept).
 void set_crash_bytes(std::string_view bytes);
 
-// Stops the process as SIGTSTP's default would; returns once continued.
+// Stops the process as SIGTSTP's default would, unless a continue has overtaken the stop
+// asked for; returns once continued.
 void stop_now();
 
 }  // namespace qolt::signals

@@ -1,9 +1,13 @@
 #include "platform/posix/terminfo_search.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
 namespace qolt {
@@ -12,18 +16,32 @@ namespace {
 // Larger than any entry the terminfo compiler writes.
 constexpr std::size_t kMaxEntrySize = 32768;
 
-std::optional<std::string> read_file(const std::string& path) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               &std::fclose);
-    if (!file) return std::nullopt;
+// Only a regular file of an entry's size is read.
+std::optional<std::string> read_entry(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uintmax_t>(info.st_size) > kMaxEntrySize)
+        return std::nullopt;
     // A piece at a time: an entry is a few kilobytes, and the game's memory is small.
     std::string bytes;
     std::array<char, 4096> piece{};
     while (bytes.size() < kMaxEntrySize) {
-        const std::size_t n = std::fread(piece.data(), 1, piece.size(), file.get());
-        bytes.append(piece.data(), n);
-        if (n < piece.size()) break;
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(piece.data(), static_cast<std::size_t>(n));
     }
+    return bytes;
+}
+
+// Opened without blocking, so that a FIFO or a terminal named like an entry cannot stop
+// the start, nor become the controlling terminal.
+std::optional<std::string> read_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> bytes = read_entry(fd);
+    ::close(fd);
     return bytes;
 }
 
@@ -70,12 +88,14 @@ std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
     return dirs;
 }
 
-TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
+namespace {
+
+// The bytes of the first readable entry for the terminal the environment names.
+std::optional<std::string> find_entry(const TerminalEnvironment& env) {
     const std::string& term = env.term;
     // A name that could climb out of the directories is no terminal's.
     if (term.empty() || term.find('/') != std::string::npos || term == "." || term == "..")
-        return {};
-    std::optional<TerminalCaps> caps;
+        return std::nullopt;
     for (const std::string& dir : terminfo_directories(env)) {
         // Entries sit under their first letter, or its code in hexadecimal on some systems.
         static constexpr std::string_view kHex = "0123456789abcdef";
@@ -84,16 +104,30 @@ TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
         for (const std::string& sub : {std::string(1, term[0]), hex}) {
             std::string path = dir;
             path.append("/").append(sub).append("/").append(term);
-            if (const std::optional<std::string> bytes = read_file(path))
-                caps = capabilities_from_entry(*bytes);
-            if (caps) break;
+            std::optional<std::string> bytes = read_file(path);
+            if (bytes && capabilities_from_entry(*bytes)) return bytes;
         }
-        if (caps) break;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool terminal_places_cursor(const TerminalEnvironment& env) {
+    if (env.term == "dumb") return false;
+    const std::optional<std::string> entry = find_entry(env);
+    return !entry || entry_places_cursor(*entry).value_or(true);
+}
+
+TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
+    const std::optional<std::string> entry = find_entry(env);
+    std::optional<TerminalCaps> caps;
+    if (entry) caps = capabilities_from_entry(*entry);
     if (!caps)
         return {};  // tmux answers to the "screen" and "tmux" entries, which leave out what it does
     // beyond GNU screen: erasing in the colours in effect, erasing characters, and
     // repeating, though only a character of ASCII.
+    const std::string& term = env.term;
     const bool screen_entry = term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0;
     if (screen_entry && env.in_tmux && !env.in_screen) {
         caps->back_colour_erase = true;

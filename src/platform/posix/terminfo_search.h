@@ -28,6 +28,10 @@ TerminalEnvironment environment_from_process();
 // /etc/terminfo, /lib/terminfo and /usr/share/terminfo.
 std::vector<std::string> terminfo_directories(const TerminalEnvironment& env);
 
+// False when the terminal the environment names cannot move its cursor to a row and
+// column: TERM=dumb, or an entry without cup. A terminal with no entry is taken to.
+bool terminal_places_cursor(const TerminalEnvironment& env);
+
 // The capabilities of the terminal the environment names; all off (the encoding every
 // terminal takes) when there is no readable entry for it.
 TerminalCaps terminal_capabilities(const TerminalEnvironment& env);

@@ -1,6 +1,8 @@
 #include "platform/posix/terminfo_search.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -90,6 +92,33 @@ TEST_F(TerminfoSearch, TheFirstDirectoryWithTheEntryDecides) {
         (root / "dirs2").string(), "/etc/terminfo",
         "/lib/terminfo",           "/usr/share/terminfo"};
     EXPECT_EQ(dirs, expected);
+}
+
+// An entry that is no regular file (a FIFO nobody writes to, a link to a terminal) would
+// block the start in its read: it counts as missing, and the search goes on.
+TEST_F(TerminfoSearch, AnEntryThatIsNoRegularFileIsPassedOver) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::filesystem::create_directories(root / "odd/q");
+    ASSERT_EQ(::mkfifo((root / "odd/q/qolt-fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(::ttyname(slave), root / "odd/q/qolt-tty");
+    std::filesystem::create_directory(root / "odd/q/qolt-dir");
+    EntrySource index_only;
+    index_only.strings = {{130, "\x1bM"}};
+    TerminalCaps index_caps;
+    index_caps.reverse_index = true;
+
+    TerminalEnvironment env;
+    env.terminfo = (root / "odd").string();
+    env.terminfo_dirs = (root / "good").string();
+    for (const char* term : {"qolt-fifo", "qolt-tty", "qolt-dir"}) {
+        write_entry(root / "good", term, compiled_entry(index_only));
+        env.term = term;
+        EXPECT_EQ(terminal_capabilities(env), index_caps) << term;
+    }
+    ::close(master);
+    ::close(slave);
 }
 
 // tmux and GNU screen share the "screen" entries; only tmux erases in the colours in
