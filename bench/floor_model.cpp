@@ -24,6 +24,18 @@ std::size_t csi(int n) { return 3 + (n == 1 ? 0 : digits(n)); }
 
 bool blank(const Cell& cell) { return cp437_to_unicode(cell.ch) == U' '; }
 
+// A full block that does not blink goes out as a blank on its colour, solid in any font.
+Screen as_sent(const Screen& screen) {
+    Screen sent = screen;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            Cell& cell = sent.cell(row, col);
+            if (cell.ch == 219 && !cell.blink) cell = Cell{' ', cell.fg, cell.fg, false};
+        }
+    }
+    return sent;
+}
+
 struct Segment {
     int row;
     int first;
@@ -60,8 +72,10 @@ public:
     }
 
     std::size_t sgr(const State& s, const Pen& to) const {
-        // ESC [ 0 ; fg ; bg [;5] [;7] m, every colour code two digits
-        const std::size_t reset = 10 + (to.blink ? 2U : 0U) + (to.reverse ? 2U : 0U);
+        // ESC [ 0 ; fg ; bg [;5] [;7] m, every colour code two digits but the bright
+        // backgrounds' three
+        const std::size_t bg_size = to.bg >= 8 ? 3 : 2;
+        const std::size_t reset = 8 + bg_size + (to.blink ? 2U : 0U) + (to.reverse ? 2U : 0U);
         if (!s.pen_known) return reset;
         std::size_t codes = 0;
         std::size_t n = 0;
@@ -70,7 +84,7 @@ public:
             ++n;
         };
         if (to.fg != s.pen.fg) add(2);
-        if (to.bg != s.pen.bg) add(2);
+        if (to.bg != s.pen.bg) add(bg_size);
         if (to.blink != s.pen.blink) add(to.blink ? 1 : 2);
         if (to.reverse != s.pen.reverse) add(to.reverse ? 1 : 2);
         if (n == 0) return 0;
@@ -314,8 +328,13 @@ std::size_t best_order(const Model& model, const std::vector<Segment>& segs, con
 
 }  // namespace
 
-std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown, const State& state,
-                        std::optional<bool> cursor_visible, const Screen& target) {
+std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown_model,
+                        const State& state, std::optional<bool> cursor_visible,
+                        const Screen& target_model) {
+    const Screen target = as_sent(target_model);
+    std::optional<Screen> shown_sent;
+    if (shown_model != nullptr) shown_sent = as_sent(*shown_model);
+    const Screen* shown = shown_sent ? &*shown_sent : nullptr;
     const Model model(terminal, target);
     const int rows = terminal.rows_shown;
     std::size_t fixed = 0;
@@ -332,7 +351,7 @@ std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown, cons
     const TerminalCaps& caps = terminal.caps;
     if (caps.back_colour_erase && caps.erase_display) {
         // Or the whole screen erased first, in each background that blanks have.
-        for (std::uint8_t bg = 0; bg < 8; ++bg) {
+        for (std::uint8_t bg = 0; bg < 16; ++bg) {
             State s = state;
             const Pen pen{s.pen_known ? s.pen.fg : std::uint8_t{7}, bg, false, false};
             const std::size_t prefix = model.sgr(s, pen) + 4;

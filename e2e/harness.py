@@ -63,13 +63,14 @@ _PyteChar = pyte.screens.Char
 
 
 class EmulatorChar(collections.namedtuple("EmulatorChar",
-                                          _PyteChar._fields + ("blink", "bright"))):
+                                          _PyteChar._fields + ("blink", "bright", "bright_bg"))):
     __slots__ = ()
 
     def __new__(cls, data, fg="default", bg="default", bold=False, italics=False,
-                underscore=False, strikethrough=False, reverse=False, blink=False, bright=False):
+                underscore=False, strikethrough=False, reverse=False, blink=False, bright=False,
+                bright_bg=False):
         return super().__new__(cls, data, fg, bg, bold, italics, underscore, strikethrough,
-                               reverse, blink, bright)
+                               reverse, blink, bright, bright_bg)
 
 
 class EmulatorScreen(pyte.Screen):
@@ -95,13 +96,14 @@ class EmulatorScreen(pyte.Screen):
                 self.buffer[y][x] = self.cursor.attrs
 
     def select_graphic_rendition(self, *attrs):
-        blink, bright = self.cursor.attrs.blink, self.cursor.attrs.bright
+        pen = self.cursor.attrs
+        blink, bright, bright_bg = pen.blink, pen.bright, pen.bright_bg
         codes = list(attrs) or [0]
         i = 0
         while i < len(codes):
             code = codes[i]
             if code == 0:
-                blink = bright = False
+                blink = bright = bright_bg = False
             elif code in (5, 6):
                 blink = True
             elif code == 25:
@@ -110,23 +112,30 @@ class EmulatorScreen(pyte.Screen):
                 bright = False
             elif 90 <= code <= 97:
                 bright = True
+            elif 40 <= code <= 47 or code == 49:
+                bright_bg = False
+            elif 100 <= code <= 107:
+                bright_bg = True
             elif code in (38, 48) and i + 1 < len(codes):
                 i += {5: 2, 2: 4}.get(codes[i + 1], 0)
             i += 1
         super().select_graphic_rendition(*attrs)
-        self.cursor.attrs = self.cursor.attrs._replace(blink=blink, bright=bright)
+        self.cursor.attrs = self.cursor.attrs._replace(blink=blink, bright=bright,
+                                                       bright_bg=bright_bg)
 
 
-# One screen cell: `fg` is the game's palette number 0-15, `bg` 0-7; None for the
-# terminal's default colour.
+# One screen cell: `fg` and `bg` are the game's palette numbers 0-15 (a bright background
+# only behind a full block sent as a blank); None for the terminal's default colour.
 Cell = collections.namedtuple("Cell", "char fg bg blink reverse")
 
 
 def _cell_of(char):
-    fg = PALETTE.get(char.fg)
+    fg, bg = PALETTE.get(char.fg), PALETTE.get(char.bg)
     if fg is not None and char.bright:
         fg += 8
-    return Cell(char.data, fg, PALETTE.get(char.bg), char.blink, char.reverse)
+    if bg is not None and char.bright_bg:
+        bg += 8
+    return Cell(char.data, fg, bg, char.blink, char.reverse)
 
 
 class Qolt:

@@ -20,7 +20,7 @@ import traceback
 import unittest
 
 from e2e import x_terminals as xt
-from e2e.harness import RED, Player, Qolt, qolt_binary
+from e2e.harness import BRIGHT_WHITE, RED, Player, Qolt, qolt_binary
 from e2e.test_play import choose_custom
 
 FAKE_TIMES = ("07:15:00", "07:15:01", "07:15:02", "07:15:03", "07:15:04")
@@ -104,8 +104,10 @@ class Session:
     def __init__(self, name, fake_time, mines, encoding="terminfo"):
         self.name, self.fake_time, self.mines = name, fake_time, mines
         self.encoding = ENCODINGS[encoding]
-        self.term = xt.XTerminal(name, xt.new_workdir(name))
+        self.term = xt.start_terminal(name, xt.new_workdir(name))
         self.blink = self.term.profile["blink"]
+        # The window's size in cells as it opened, to go back to after the resize.
+        self.home = (self.term.cols, self.term.window_rows)
         self.refs = []
         self.run_number = 0
 
@@ -226,8 +228,10 @@ class Session:
         assert blinking, "the model's second title does not blink"
         red = self.term.grid.ink(RED)
         seen = set()
-        # The game is stopped: the terminal blinks by itself.
-        until = time.monotonic() + 1.2
+        # The game is stopped: the terminal blinks by itself. Konsole's phases are half a
+        # second and a shot under load may take as long: a terminal that blinks is watched
+        # until both phases have shown.
+        until = time.monotonic() + (3.0 if self.blink == "blinks" else 1.2)
         while time.monotonic() < until:
             pixels = self.term.screenshot()
             if self.faults(second, pixels, "blinks"):
@@ -289,8 +293,8 @@ class Session:
         self.term.keys("a", "space")
         self.send(b"a ")
         model = snapshot(self.ref)
-        assert any(cell.char == xt.FULL_BLOCK for cells in model for cell in cells), \
-            "the cross in the model has no full block"
+        assert any(cell.char == " " and cell.bg == BRIGHT_WHITE for cells in model
+                   for cell in cells), "the cross in the model has no solid block"
         self.wait_match(model, "the opened cross")
 
     def step_loss(self):
@@ -326,8 +330,9 @@ class Session:
         self.ref.resize(60, 20 - status)
         self.ref.settle(0.1)
         self.wait_match(snapshot(self.ref), "the too-small notice at 60 x 20")
-        self.term.resize_cells(80, 25)
-        self.ref.resize(80, 25 - status)
+        cols, rows = self.home
+        self.term.resize_cells(cols, rows)
+        self.ref.resize(cols, rows - status)
         self.ref.settle(0.1)
         self.wait_match(board, "the board after the resize back")
 
@@ -339,6 +344,50 @@ class Session:
         self.wait_match(self.title, "the first title of the third run", 4)
         os.kill(int(self.term.wait_file(f"pid.{self.run_number}")), signal.SIGTERM)
         self.wait_exit(128 + signal.SIGTERM)
+
+    def step_cross_in_own_font(self):
+        """A second window of the terminal with the font it picks itself (fontconfig's
+        monospace, which on a desktop is often a font whose block glyph leaves gaps): the
+        cross must still be solid, every pixel of its cells the block's colour."""
+        term = xt.start_terminal(self.name, xt.new_workdir(self.name + "-own-font"),
+                                 own_font=True)
+        try:
+            height, width, mines = CUSTOM
+            term.run(f"{self.encoding}{faketime_env(self.fake_time)} "
+                     f"{shlex.quote(qolt_binary())}; echo $? > status.tmp; mv status.tmp status")
+            ref = Qolt(term.cols, term.rows, self.fake_time)
+            self.refs.append(ref)
+            ref.choose_custom_board(height, width, mines)
+            ref.wait_board(width, height)
+            ref.send(b" ")
+            ref.settle()
+            model = snapshot(ref)
+            solid = [(r, c) for r, cells in enumerate(model, 1) for c, cell in enumerate(cells, 1)
+                     if cell.char == " " and cell.bg == BRIGHT_WHITE]
+            assert solid, "the cross in the model has no solid block"
+            # Keys typed ahead wait for the game: the title's pauses end at a key pressed
+            # while they last, and the menu and the entry take the rest in order.
+            term.keys("x", "4")
+            for value in CUSTOM:
+                term.keys(*str(value), "Return")
+            term.keys("space")
+            white = term.grid.background(BRIGHT_WHITE)
+
+            def gaps(pixels):
+                return [(r, c) for r, c in solid
+                        if near(term.grid.cell_pixels(pixels, r, c), white).mean() < 0.99]
+            deadline = time.monotonic() + 8
+            while (found := gaps(pixels := term.screenshot())):
+                if time.monotonic() > deadline:
+                    path = term.save_png(pixels, "the_cross_in_its_own_font")
+                    raise AssertionError(f"the cross in the terminal's own font: {len(found)} "
+                                         f"of {len(solid)} cells not solid, first {found[:4]}; "
+                                         f"screenshot {path}")
+                time.sleep(0.05)
+            term.keys("Escape")
+            assert int(term.wait_file("status", 10)) == 0
+        finally:
+            term.close()
 
 
 STEPS = (
@@ -353,6 +402,7 @@ STEPS = (
     ("a key after the loss: stty as before", Session.step_end_after_loss),
     ("resize to 60 x 20 and back, Escape: stty as before", Session.step_escape_and_resize),
     ("SIGTERM: stty as before", Session.step_sigterm),
+    ("a solid cross in the terminal's own font", Session.step_cross_in_own_font),
 )
 
 
@@ -379,6 +429,9 @@ def run_terminal(name, encoding, fake_time, mines):
         session = Session(name, fake_time, mines, encoding)
     except xt.CannotStart as e:
         return [(step, "skip", f"{name} cannot start: {e}") for step, _ in STEPS], 0.0
+    except Exception:  # noqa: BLE001 - a terminal that breaks while starting fails its run
+        detail = traceback.format_exc()
+        return [(step, "fail", detail) for step, _ in STEPS], time.monotonic() - started
     results = []
     try:
         failed = None

@@ -1,6 +1,8 @@
 """The terminal taken and given back: signals from outside, stop and continue, resizing,
 and no terminal at all."""
 import os
+import pty
+import select
 import signal
 import subprocess
 import tempfile
@@ -143,15 +145,13 @@ class CharacterSetTest(QoltTestCase):
         q.settle()
         return [q.cell(1, col) for col in range(7, 10)]
 
-    def test_full_block_is_the_unicode_block_in_a_utf8_locale(self):
-        for cell in self.opened_first_row("C.UTF-8"):
-            self.assertEqual((cell.char, cell.fg, cell.bg, cell.reverse),
-                             ("\u2588", BRIGHT_WHITE, BLACK, False))
-
-    def test_full_block_is_a_reverse_blank_where_the_locale_is_not_utf8(self):
-        for cell in self.opened_first_row("C"):
-            self.assertEqual((cell.char, cell.fg, cell.bg, cell.reverse),
-                             (" ", BRIGHT_WHITE, BLACK, True))
+    def test_full_block_is_a_blank_on_bright_white_in_any_locale(self):
+        # Fonts leave gaps around the block's glyph; a background has none.
+        for locale in ("C.UTF-8", "C"):
+            with self.subTest(locale=locale):
+                for cell in self.opened_first_row(locale):
+                    self.assertEqual((cell.char, cell.bg, cell.blink, cell.reverse),
+                                     (" ", BRIGHT_WHITE, False, False))
 
 
 class NoTerminalTest(unittest.TestCase):
@@ -180,6 +180,44 @@ class NoTerminalTest(unittest.TestCase):
         self.assertEqual(len(lines), 1, stderr)
         self.assertTrue(lines[0].startswith("qolt: "), stderr)
         self.assertNotIn(b"\x1b", stderr)
+
+
+class ArgumentsTest(unittest.TestCase):
+    def run_on_a_terminal(self, *args):
+        """qolt with `args`, its input and output a terminal where it could play: its status,
+        what the terminal got and what standard error got."""
+        master, slave = pty.openpty()
+        try:
+            proc = subprocess.run([qolt_binary(), *args], stdin=slave, stdout=slave,
+                                  stderr=subprocess.PIPE, env=game_environment(), timeout=5)
+            shown = b""
+            while select.select([master], [], [], 0)[0]:
+                chunk = os.read(master, 4096)
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(master)
+            os.close(slave)
+        return proc.returncode, shown, proc.stderr
+
+    def test_help_and_version_print_and_end_without_a_game(self):
+        for arg, expected in (("--help", b"man 6 qolt"), ("--version", b"qolt ")):
+            with self.subTest(arg=arg):
+                code, shown, err = self.run_on_a_terminal(arg)
+                self.assertEqual(code, 0)
+                self.assertIn(expected, shown)
+                self.assertNotIn(b"\x1b", shown)
+                self.assertEqual(err, b"")
+
+    def test_any_other_argument_is_refused_in_one_line_with_status_2(self):
+        for args in (("-x",), ("--help", "more"), ("1",)):
+            with self.subTest(args=args):
+                code, shown, err = self.run_on_a_terminal(*args)
+                self.assertEqual(code, 2)
+                self.assertEqual(shown, b"", "the game started")
+                self.assertEqual(len(err.decode().splitlines()), 1, err)
+                self.assertTrue(err.startswith(b"qolt: "), err)
 
 
 if __name__ == "__main__":

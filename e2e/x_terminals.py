@@ -5,16 +5,20 @@ cells back from screenshots.
 The shell in the terminal runs the lines written to a FIFO, so that a test can start
 qolt from it, save `stty -a` and print a calibration pattern. The cell grid and the
 terminal's palette come from that pattern: a magenta cell in the top left and the
-bottom right corners, the sixteen colours as full blocks and the eight background
-colours, so that no terminal's
+bottom right corners, the sixteen colours as full blocks and as backgrounds, so that no
+terminal's
 padding or palette has to be known in advance.
 """
+import fcntl
+import json
 import os
-import shlex
+import pty
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 
 import numpy
@@ -22,7 +26,7 @@ import numpy
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN_SIZE = (1280, 800)
 MARKER = 5  # magenta: the corner cells of the calibration pattern
-PALETTE_COLUMN = 4  # the sixteen colours as ink from here on row 1, the eight as paper on row 2
+PALETTE_COLUMN = 4  # the sixteen colours from here: as ink on row 1, as paper on row 2
 DEFAULT_INK_COLUMN = 22  # a full block in the default colours
 FULL_BLOCK = "\u2588"
 
@@ -36,7 +40,9 @@ calibrate() {
         printf '\033[%sm\342\226\210\033[0m' "$c"
     done
     printf '  \342\226\210\r\n   '
-    for c in 40 41 42 43 44 45 46 47; do printf '\033[%sm \033[0m' "$c"; done
+    for c in 40 41 42 43 44 45 46 47 100 101 102 103 104 105 106 107; do
+        printf '\033[%sm \033[0m' "$c"
+    done
     set -- $(stty size)
     printf '\033[%s;%sH\033[45m \033[0m\033[4;1H' "$1" "$2"
     echo "$1 $2" > size.tmp && mv size.tmp size
@@ -49,6 +55,14 @@ while IFS= read -r line <&3; do eval "$line"; done
 XTERM = ["xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "11",
          "-bg", "black", "-fg", "gray75", "-b", "0", "-bw", "0"]
 
+# mlterm takes its fonts from a file only: without it, fontconfig's monospace.
+MLTERM_FONTS = "DEFAULT = DejaVu Sans Mono\nISO10646_UCS4_1 = DejaVu Sans Mono\n"
+VTE = ["xfce4-terminal", "--disable-server", "--font", "DejaVu Sans Mono 11", "--hide-menubar",
+       "--hide-toolbar", "--hide-scrollbar", "--hide-borders"]
+KONSOLE = ["konsole", "--nofork", "--separate", "--hide-menubar", "--hide-tabbar",
+           "--notransparency", "-p", "Font=DejaVu Sans Mono,11", "-p", "ScrollBarPosition=2"]
+KONSOLE_ENV = {"QT_QPA_PLATFORM": "xcb"}
+
 # name: (argv before the command, extra environment, program that must exist)
 # `blink` says how the terminal shows SGR 5: "blinks" (ink on and off), "steady" (no
 # blink at all) or "bright background" (urxvt: the background one step brighter).
@@ -60,6 +74,7 @@ TERMINALS = {
                   blink="bright background"),
     "st": dict(argv=["st", "-g", "80x25+0+0", "-f", "DejaVu Sans Mono:pixelsize=15", "-e"],
                blink="blinks"),
+    # The font comes from the file written beside the terminal's home (see MLTERM_FONTS).
     "mlterm": dict(argv=["mlterm", "-g", "80x25+0+0", "-w", "15", "--fg", "gray75",
                          "--bg", "black", "-O", "none", "-e"], blink="steady"),
     "kitty": dict(argv=["kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono",
@@ -76,12 +91,43 @@ TERMINALS = {
                             "-o", "colors.primary.background='#000000'",
                             "-o", "colors.primary.foreground='#bfbfbf'", "-e"],
                       env={"LIBGL_ALWAYS_SOFTWARE": "1"}, blink="steady"),
+    # VTE, the engine of GNOME Terminal, as Xfce's terminal: without its server it needs no
+    # D-Bus session.
+    "vte": dict(argv=VTE + ["--geometry", "80x25+0+0", "-x"], blink="blinks"),
+    "vte at its default size": dict(argv=VTE + ["-x"], blink="blinks"),
+    "konsole": dict(argv=KONSOLE + ["-p", "TerminalColumns=80", "-p", "TerminalRows=25", "-e"],
+                    env=KONSOLE_ENV, blink="blinks"),
+    "konsole at its default size": dict(argv=KONSOLE + ["-e"], env=KONSOLE_ENV, blink="blinks"),
+    # Not an X terminal: see BrowserTerminal. It has no blink.
+    "xterm.js": dict(argv=["xterm.js"], size=(80, 25), browser=True, blink="steady"),
+    "xterm.js at its default size": dict(argv=["xterm.js"], browser=True, blink="steady"),
     "screen in xterm": dict(argv=XTERM + ["-e", "screen", "-q", "-c", "{dir}/screenrc"],
                             needs="screen", blink="steady"),
     "tmux in xterm": dict(argv=XTERM + ["-e", "tmux", "-L", "qolt-x-{display}", "-f",
                                         "{dir}/tmux.conf", "new-session"],
                           needs="tmux", blink="steady", status_line=True),
 }
+
+
+# What pins each program's font, to leave out where a step keeps the terminal's own font
+# (mlterm's is its file, xterm.js's an option of the page).
+FONT_ARGS = {
+    "xterm": ["-fa", "DejaVu Sans Mono", "-fs", "11"],
+    "urxvt": ["-fn", "xft:DejaVu Sans Mono:pixelsize=15"],
+    "st": ["-f", "DejaVu Sans Mono:pixelsize=15"],
+    "kitty": ["-o", "font_family=DejaVu Sans Mono", "-o", "font_size=11"],
+    "alacritty": ["-o", "font.normal.family=DejaVu Sans Mono", "-o", "font.size=11"],
+    "xfce4-terminal": ["--font", "DejaVu Sans Mono 11"],
+    "konsole": ["-p", "Font=DejaVu Sans Mono,11"],
+}
+
+
+def without_font(argv):
+    pinned = FONT_ARGS.get(argv[0], [])
+    for i in range(len(argv) - len(pinned) + 1):
+        if pinned and argv[i:i + len(pinned)] == pinned:
+            return argv[:i] + argv[i + len(pinned):]
+    return argv
 
 
 class CannotStart(Exception):
@@ -142,7 +188,7 @@ class Grid:
         if abs(width - self.cw) > 0.05 or abs(height - self.ch) > 0.05 or self.cw < 4:
             raise AssertionError(f"the cell grid does not come out whole: {width} x {height}")
         self.palette = [self.centre(pixels, 1, PALETTE_COLUMN + i) for i in range(16)]
-        self.paper = [self.centre(pixels, 2, PALETTE_COLUMN + i) for i in range(8)]
+        self.paper = [self.centre(pixels, 2, PALETTE_COLUMN + i) for i in range(16)]
         self.default_bg = self.centre(pixels, 2, 1)
         self.default_fg = self.centre(pixels, 1, DEFAULT_INK_COLUMN)
 
@@ -164,16 +210,20 @@ class Grid:
         return self.palette[self.ANSI[index % 8] + (8 if index >= 8 else 0)]
 
     def background(self, index):
-        return self.default_bg if index is None else self.paper[self.ANSI[index]]
+        if index is None:
+            return self.default_bg
+        # Bright ones only behind a full block sent as a blank.
+        return self.paper[self.ANSI[index % 8] + (8 if index >= 8 else 0)]
 
 
 class XTerminal:
     """One terminal emulator on a display of its own, with our shell in it."""
 
-    def __init__(self, name, workdir):
+    def __init__(self, name, workdir, own_font=False):
         self.name = name
         self.profile = TERMINALS[name]
         self.dir = workdir
+        self.own_font = own_font
         self.procs = []
         self.window = None
         self.grid = None
@@ -181,8 +231,12 @@ class XTerminal:
         for needed in {program, self.profile["argv"][0], "Xvfb", "xdotool", "xwd"}:
             if shutil.which(needed) is None:
                 raise CannotStart(f"{needed} is not installed")
-        self._start_display()
-        self._start_terminal()
+        try:
+            self._start_display()
+            self._start_terminal()
+        except Exception:
+            self.close()  # nothing of a terminal that did not come up is left running
+            raise
 
     # ----- start and stop
 
@@ -224,8 +278,20 @@ class XTerminal:
             f.write("startup_message off\nvbell off\nmaptimeout 10\n")
         with open(os.path.join(self.dir, "tmux.conf"), "w") as f:
             f.write("set -s escape-time 10\n")
-        argv = [a.format(dir=self.dir, display=self.display.lstrip(":"))
-                for a in self.profile["argv"]]
+        if not self.own_font:
+            os.makedirs(os.path.join(self.dir, ".mlterm"), exist_ok=True)
+            with open(os.path.join(self.dir, ".mlterm", "aafont"), "w") as f:
+                f.write(MLTERM_FONTS)
+        # Xfce's terminal takes F1 for its manual and F10 for its menu unless told not to,
+        # as a player of function-key programs would.
+        os.makedirs(os.path.join(self.dir, "config", "xfce4", "terminal"), exist_ok=True)
+        with open(os.path.join(self.dir, "config", "xfce4", "terminal", "terminalrc"), "w") as f:
+            f.write("[Configuration]\nShortcutsNoHelpkey=TRUE\nShortcutsNoMenukey=TRUE\n"
+                    "ShortcutsNoMnemonics=TRUE\nMiscConfirmClose=FALSE\n")
+        argv = self.profile["argv"]
+        if self.own_font:
+            argv = without_font(argv)
+        argv = [a.format(dir=self.dir, display=self.display.lstrip(":")) for a in argv]
         argv += ["/bin/sh", driver, self.fifo, self.dir]
         self.log = open(os.path.join(self.dir, "terminal.log"), "w")
         self.procs.append(subprocess.Popen(argv, env=self.env(), stdout=self.log,
@@ -365,16 +431,250 @@ class XTerminal:
 
 def terminal_version(name):
     """The version line a terminal gives about itself, for the test log."""
+    if TERMINALS[name].get("browser"):
+        try:
+            with open(os.path.join(WEB_TESTS, "node_modules", "@xterm", "xterm",
+                                   "package.json")) as f:
+                return "xterm.js " + json.load(f)["version"]
+        except OSError:
+            return "?"
     program = TERMINALS[name].get("needs") or TERMINALS[name]["argv"][0]
     flag = {"xterm": "-version", "urxvt": "-help", "st": "-v", "screen": "-v",
             "tmux": "-V"}.get(program, "--version")
     try:
-        out = subprocess.run([program, flag], capture_output=True, text=True, timeout=10)
+        out = subprocess.run([program, flag], capture_output=True, text=True, timeout=10,
+                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     except (OSError, subprocess.TimeoutExpired):
         return "?"
-    text = (out.stdout + out.stderr).strip().splitlines()
+    text = [line for line in (out.stdout + out.stderr).strip().splitlines()
+            if not line.startswith("qt.")]
     return text[0] if text else "?"
 
 
 def new_workdir(name):
     return tempfile.mkdtemp(prefix="qolt-x-" + "".join(c for c in name if c.isalnum()) + "-")
+
+
+# ----- xterm.js in headless chromium
+
+WEB_TESTS = os.path.join(os.path.dirname(HERE), "src", "platform", "web", "test")
+
+# xdotool's key names as puppeteer's, for the same lists of keys.
+BROWSER_KEYS = {"Up": "ArrowUp", "Down": "ArrowDown", "Left": "ArrowLeft", "Right": "ArrowRight",
+                "Prior": "PageUp", "Next": "PageDown", "KP_Add": "NumpadAdd",
+                "KP_Subtract": "NumpadSubtract", "KP_Multiply": "NumpadMultiply",
+                "KP_Divide": "NumpadDivide", "KP_Begin": "Clear", "KP_Enter": "NumpadEnter",
+                "Return": "Enter", "BackSpace": "Backspace", "space": "Space",
+                "bracketleft": "[", "alt": "Alt", "shift": "Shift"}
+
+
+def browser_key(name):
+    parts = [BROWSER_KEYS.get(part, part) for part in name.split("+")]
+    if "Shift" in parts[:-1] and len(parts[-1]) == 1:
+        parts[-1] = parts[-1].upper()
+    return "+".join(parts)
+
+
+class PtyBridge:
+    """A pty with the driver shell on it, joined to one websocket client: the pty's output
+    goes out as binary messages, binary messages come in as its input, and a text message
+    {"cols": C, "rows": R} sets its size (and so sends SIGWINCH)."""
+
+    def __init__(self, argv, env, cwd, size):
+        import asyncio
+        import threading
+        import logging
+        import websockets
+
+        logging.getLogger("websockets").setLevel(logging.CRITICAL)
+        self.master, slave = pty.openpty()
+        # The terminal's size from the start: the shell may ask before the page says.
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], 0, 0))
+        self.proc = subprocess.Popen(
+            argv, stdin=slave, stdout=slave, stderr=slave, env=env, cwd=cwd,
+            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.loop = asyncio.new_event_loop()
+        ready = threading.Event()
+
+        async def serve(socket, *_):
+            output = asyncio.Queue()
+            self.loop.add_reader(self.master, lambda: output.put_nowait(self._read()))
+
+            async def pump():
+                while (data := await output.get()):
+                    await socket.send(data)
+            pumping = asyncio.ensure_future(pump())
+            try:
+                async for message in socket:
+                    if isinstance(message, bytes):
+                        os.write(self.master, message)
+                    else:
+                        size = json.loads(message)
+                        fcntl.ioctl(self.master, termios.TIOCSWINSZ,
+                                    struct.pack("HHHH", size["rows"], size["cols"], 0, 0))
+            finally:
+                self.loop.remove_reader(self.master)
+                pumping.cancel()
+
+        async def start():
+            self.server = await websockets.serve(serve, "127.0.0.1", 0, max_size=None)
+            self.port = self.server.sockets[0].getsockname()[1]
+            ready.set()
+
+        self.thread = threading.Thread(target=lambda: (self.loop.run_until_complete(start()),
+                                                       self.loop.run_forever()), daemon=True)
+        self.thread.start()
+        ready.wait(10)
+
+    def _read(self):
+        try:
+            return os.read(self.master, 65536)
+        except OSError:
+            self.loop.remove_reader(self.master)
+            return b""
+
+    def close(self):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(timeout=5)
+        self.loop.call_soon_threadsafe(self.loop.stop)
+        self.thread.join(5)
+        if not self.thread.is_alive():
+            self.loop.close()
+        os.close(self.master)
+
+
+class BrowserTerminal(XTerminal):
+    """xterm.js in Debian's chromium through puppeteer-core, the game on a pty behind a
+    websocket: driven with the same calls as the X terminals, keys as DevTools key events."""
+
+    def __init__(self, name, workdir, own_font=False):
+        self.name = name
+        self.profile = TERMINALS[name]
+        self.dir = workdir
+        self.own_font = own_font
+        self.procs = []
+        self.grid = None
+        self.bridge = None
+        self.driver = None
+        for needed in ("node", "chromium", "convert"):
+            if shutil.which(needed) is None:
+                raise CannotStart(f"{needed} is not installed")
+        modules = os.path.join(WEB_TESTS, "node_modules")
+        for package in ("puppeteer-core", os.path.join("@xterm", "xterm")):
+            if not os.path.isdir(os.path.join(modules, package)):
+                raise CannotStart(f"{package} is not installed: npm ci in {WEB_TESTS}")
+        try:
+            import websockets  # noqa: F401
+        except ImportError:
+            raise CannotStart("python3-websockets is not installed") from None
+        try:
+            self._start_terminal()
+        except Exception:
+            self.close()
+            raise
+
+    def env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("LC_", "TMUX", "STY", "FAKETIME"))}
+        env.pop("LD_PRELOAD", None)
+        env.update(LANG="C.UTF-8", TZ="UTC", HOME=self.dir, TERM="xterm-256color",
+                   COLORTERM="truecolor")
+        return env
+
+    def _start_terminal(self):
+        self.fifo = os.path.join(self.dir, "commands")
+        os.mkfifo(self.fifo)
+        driver = os.path.join(self.dir, "driver.sh")
+        with open(driver, "w") as f:
+            f.write(DRIVER)
+        self.log = open(os.path.join(self.dir, "terminal.log"), "w")
+        self._commands = os.open(self.fifo, os.O_RDWR)
+        # xterm.js opens at 80 x 24 unless told.
+        self.bridge = PtyBridge(["/bin/sh", driver, self.fifo, self.dir], self.env(), self.dir,
+                                self.profile.get("size", (80, 24)))
+        size = [str(n) for n in self.profile.get("size", ())]
+        self.driver = subprocess.Popen(
+            ["node", os.path.join(HERE, "xterm_js.js"), f"ws://127.0.0.1:{self.bridge.port}",
+             *size], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True,
+            env=dict(os.environ, NODE_PATH=os.path.join(WEB_TESTS, "node_modules"),
+                     QOLT_XTERMJS_FONT="" if self.own_font else "DejaVu Sans Mono"),
+            start_new_session=True)
+        self.procs.append(self.driver)
+        started = self._answer(60)
+        if "error" in started:
+            raise CannotStart(f"{started['error']}; log: {self.log_text()[-400:]}")
+        self.version = started["ok"]
+        try:
+            self.calibrate()
+        except AssertionError as e:
+            raise CannotStart(f"{e}; log: {self.log_text()[-400:]}") from None
+
+    def _answer(self, timeout=30):
+        import select
+        if not select.select([self.driver.stdout], [], [], timeout)[0]:
+            raise AssertionError(f"xterm.js's driver gave no answer in {timeout} s")
+        line = self.driver.stdout.readline()
+        if not line:
+            return {"error": f"xterm.js's driver ended with {self.driver.wait(5)}"}
+        return json.loads(line)
+
+    def _command(self, **command):
+        self.driver.stdin.write(json.dumps(command) + "\n")
+        self.driver.stdin.flush()
+        answer = self._answer()
+        if "error" in answer:
+            raise AssertionError(f"xterm.js: {command}: {answer['error']}")
+        return answer["ok"]
+
+    def close(self):
+        try:
+            os.close(self._commands)
+        except (OSError, AttributeError):
+            pass
+        if self.driver:
+            if self.driver.poll() is None:
+                self.driver.terminate()
+                try:
+                    self.driver.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(self.driver.pid, signal.SIGKILL)
+                    self.driver.wait(timeout=5)
+            for pipe in (self.driver.stdin, self.driver.stdout):
+                try:
+                    pipe.close()
+                except OSError:
+                    pass
+        if self.bridge:
+            self.bridge.close()
+        if hasattr(self, "log"):
+            self.log.close()
+
+    def geometry(self, window=None):
+        return (0, 0, self.cols * self.grid.cw, self.window_rows * self.grid.ch)
+
+    def keys(self, *names, delay_ms=70):
+        self._command(keys=[browser_key(n) for n in names], delay=delay_ms)
+
+    def type(self, text):
+        self._command(type=text)
+
+    def resize_cells(self, cols, rows):
+        self._command(resize=[cols, rows])
+
+    def screenshot(self):
+        path = os.path.join(self.dir, "shot.png")
+        self._command(shot=path)
+        out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                             timeout=20, check=True).stdout
+        return numpy.frombuffer(out, dtype=numpy.uint8).reshape(SCREEN_SIZE[1], SCREEN_SIZE[0], 3)
+
+
+def start_terminal(name, workdir, own_font=False):
+    """The terminal of that name, started, calibrated and with our shell in it; with
+    `own_font` in the font it picks itself, not the one the matrix gives."""
+    kind = BrowserTerminal if TERMINALS[name].get("browser") else XTerminal
+    return kind(name, workdir, own_font)

@@ -20,7 +20,7 @@ namespace qolt::testing {
 struct TermCell {
     char32_t cp = U' ';
     int fg = 0;  // the SGR code that set it (30-37, 90-97); 0: the terminal's default
-    int bg = 0;  // 40-47; 0: the terminal's default
+    int bg = 0;  // 40-47 or 100-107; 0: the terminal's default
     bool blink = false;
     bool reverse = false;
 };
@@ -321,7 +321,7 @@ private:
             } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
                 pen_.fg = code;
                 fg_set = true;
-            } else if (code >= 40 && code <= 47) {
+            } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) {
                 pen_.bg = code;
                 bg_set = true;
             } else if (code == 5 || code == 25) {
@@ -367,7 +367,8 @@ inline int expected_fg_code(int pc) {
     return kCodes[pc];
 }
 inline int expected_bg_code(int pc) {
-    static constexpr int kCodes[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+    static constexpr int kCodes[16] = {40,  44,  42,  46,  41,  45,  43,  47,
+                                       100, 104, 102, 106, 101, 105, 103, 107};
     return kCodes[pc];
 }
 
@@ -382,8 +383,10 @@ inline std::string difference(const AnsiInterpreter& term, const Screen& model, 
             const TermCell& t = term.cell(row, col);
             const std::string where = "(" + std::to_string(row) + "," + std::to_string(col) + ")";
             const char32_t cp = cp437_to_unicode(m.ch);
-            const int bg = expected_bg_code(m.bg);
-            if (cp == U' ') {
+            // A full block that does not blink is a blank on its colour, solid in any font.
+            const bool solid = m.ch == 219 && !m.blink;
+            const int bg = expected_bg_code(solid ? m.fg : m.bg);
+            if (cp == U' ' || solid) {
                 if (t.cp != U' ' || t.reverse || t.blink || t.bg != bg)
                     return "blank expected at " + where;
                 continue;

@@ -47,7 +47,8 @@ void ScreenEncoder::clear(std::string& out) {
     }
 }
 
-void ScreenEncoder::encode(const Screen& target, std::string& out) {
+void ScreenEncoder::encode(const Screen& model, std::string& out) {
+    const Screen target = with_solid_blocks(model);
     const bool want_visible = target.cursor_visible();
     // Hidden first, so that the cursor does not flicker over the cells being written.
     if (!want_visible && visibility_ != Visibility::kHidden) {

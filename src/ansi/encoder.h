@@ -23,7 +23,7 @@ public:
         setup_.caps = caps;
     }
 
-    // Without UTF-8 the terminal gets ASCII only: 219 as a reverse-video blank, other
+    // Without UTF-8 the terminal gets ASCII only: a blinking 219 as a reverse-video blank, other
     // characters beyond ASCII as '?'.
     void set_utf8(bool utf8);
     // Any change forgets what the terminal shows.
@@ -37,8 +37,8 @@ public:
     void set_geometry(int rows_shown, bool wider_than_area, bool taller_than_area = false);
     int rows_shown() const { return setup_.rows_shown; }
 
-    // Appends to `out` the bytes that bring the terminal from what it shows to `target`.
-    void encode(const Screen& target, std::string& out);
+    // Appends to `out` the bytes that bring the terminal from what it shows to `model`.
+    void encode(const Screen& model, std::string& out);
     // Forgets the cells, colours, cursor position and cursor visibility, so that the
     // next encode repaints the whole area.
     void invalidate();

@@ -22,7 +22,7 @@ using testing::terminal_configs;
 using testing::TerminalConfig;
 
 Cell make_cell(std::uint8_t ch, int fg = 7, int bg = 0, bool blink = false) {
-    return Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 7), blink};
+    return Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15), blink};
 }
 
 struct Change {
@@ -105,6 +105,22 @@ TEST(ScreenEncoderBytes, SmallChangesTakeTheShortestBytes) {
         {"the top-left corner", {{1, 1, make_cell('x')}}, 4, "\x1b[Hx"},
         {"row 1 by column alone", {{1, 40, make_cell('Z', 14, 1)}}, 15, "\x1b[;40H\x1b[93;44mZ"},
         {"column 1 by row alone", {{4, 1, make_cell(219, 15)}}, 12},
+        {"a full block as a blank on its bright colour",
+         {{4, 1, make_cell(219, 15)}},
+         11,
+         "\x1b[4H\x1b[107m "},
+        {"a full block as a blank on its dark colour",
+         {{4, 1, make_cell(219, 4, 1)}},
+         10,
+         "\x1b[4H\x1b[41m "},
+        {"a blinking full block keeps its glyph",
+         {{4, 1, make_cell(219, 15, 0, true)}},
+         14,
+         "\x1b[4H\x1b[97;5m\xe2\x96\x88"},
+        {"a block beside a bright white blank looks the same as it",
+         {{4, 1, make_cell(219, 15)}, {4, 2, make_cell(219, 15)}, {4, 3, make_cell('x', 15)}},
+         21,
+         "\x1b[4H\x1b[107m  \x1b[97;40mx"},
         {"bright white", {{10, 20, make_cell('#', 15)}}, 14},
         {"cursor step right", {{10, 20, make_cell('#', 15)}, {10, 21, make_cell('#', 4)}}, 20},
         {"cursor step down",
@@ -134,10 +150,17 @@ TEST(ScreenEncoderBytes, SmallChangesTakeTheShortestBytes) {
 
 TEST(ScreenEncoderBytes, WithoutUtf8OnlyAsciiIsSent) {
     const std::vector<EncodeCase> cases{
-        {"the full block in reverse video", {{4, 1, make_cell(219, 15)}}, 12, "\x1b[4H\x1b[97;7m "},
+        {"the full block as a blank on its colour",
+         {{4, 1, make_cell(219, 15)}},
+         11,
+         "\x1b[4H\x1b[107m "},
+        {"a blinking full block in reverse video",
+         {{4, 1, make_cell(219, 15, 0, true)}},
+         14,
+         "\x1b[4H\x1b[97;5;7m "},
         {"reverse video off for the next character",
-         {{4, 1, make_cell(219, 15)}, {4, 2, make_cell('x', 15)}},
-         18},
+         {{4, 1, make_cell(219, 15, 0, true)}, {4, 2, make_cell('x', 15, 0, true)}},
+         20},
         {"other characters as '?'", {{4, 1, make_cell(130)}}, 5},
     };
     expect_shown_within(cases, false, {});

@@ -75,10 +75,10 @@ bool ErasePlanner::may_erase_all(int changed) const {
 }
 
 Cell ErasePlanner::erase_all(const Screen& target, TerminalState& state, std::string& out) const {
-    std::array<int, 8> blanks{};
+    std::array<int, 16> blanks{};
     for (int row = 1; row <= setup_.rows_shown; ++row)
         for (int col = 1; col <= Screen::kCols; ++col)
-            if (shows_blank(target.cell(row, col))) ++blanks[target.cell(row, col).bg % 8U];
+            if (shows_blank(target.cell(row, col))) ++blanks[target.cell(row, col).bg % 16U];
     const auto bg =
         static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
     const Pen pen{state.pen_known ? state.pen.fg : std::uint8_t{7}, bg, false, false};

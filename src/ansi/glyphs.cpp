@@ -9,6 +9,17 @@ constexpr std::uint8_t kFullBlock = 219;
 
 }  // namespace
 
+Screen with_solid_blocks(const Screen& screen) {
+    Screen sent = screen;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int col = 1; col <= Screen::kCols; ++col) {
+            Cell& cell = sent.cell(row, col);
+            if (cell.ch == kFullBlock && !cell.blink) cell = Cell{' ', cell.fg, cell.fg, false};
+        }
+    }
+    return sent;
+}
+
 void GlyphRules::append(const Cell& cell, std::string& out) const {
     const char32_t cp = cp437_to_unicode(cell.ch);
     if (utf8_) {

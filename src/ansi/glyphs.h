@@ -10,9 +10,14 @@
 
 namespace qolt {
 
+// The model's screen with every full block that does not blink as a blank on the block's
+// colour (a background of 0-15): fonts leave gaps around the block's glyph, a background
+// has none. A blinking block keeps its glyph, for a blank cannot blink.
+Screen with_solid_blocks(const Screen& screen);
+
 class GlyphRules {
 public:
-    // Without UTF-8 the terminal gets ASCII only: 219 as a reverse-video blank, other
+    // Without UTF-8 the terminal gets ASCII only: a blinking 219 as a reverse-video blank, other
     // characters beyond ASCII as '?'.
     explicit GlyphRules(bool utf8) : utf8_(utf8) {}
 

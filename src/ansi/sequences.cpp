@@ -13,7 +13,12 @@ int foreground_code(std::uint8_t fg) {
     return base + kAnsiColour[fg % 8U];
 }
 
-int background_code(std::uint8_t bg) { return 40 + kAnsiColour[bg % 8U]; }
+// 8-15 only behind a full block sent as a blank: the bright-background form, the pair of
+// the bright foregrounds above.
+int background_code(std::uint8_t bg) {
+    const int base = bg < 8 ? 40 : 100;
+    return base + kAnsiColour[bg % 8U];
+}
 
 }  // namespace
 

@@ -13,17 +13,18 @@
 
 namespace qolt {
 
-// Two bytes, as on the PC's text screen: the character and its attribute. Every copy of
-// the screen (the model, what the terminal shows, the last one presented) is 4 kB.
+// Three bytes: the character, both colours in one, and the blink. Every copy of the screen
+// (the model, what the terminal shows, the last one presented) is 6 kB.
 struct Cell {
     std::uint8_t ch = ' ';                  // code page 437
     std::uint8_t fg : 4 = palette::kGrey;   // 0-15
-    std::uint8_t bg : 3 = palette::kBlack;  // 0-7
-    bool blink : 1 = false;
+    std::uint8_t bg : 4 = palette::kBlack;  // 0-7 in the model; a solid block sent as a blank
+                                            // takes its foreground's 0-15
+    bool blink = false;
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
-static_assert(sizeof(Cell) == 2);
+static_assert(sizeof(Cell) == 3);
 
 // Whether the cell shows as an empty space, so that only its background is seen.
 bool shows_blank(const Cell& cell);

@@ -4,10 +4,17 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/posix/arguments.h"
 #include "platform/posix/posix_terminal.h"
 #include "ui/game.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const qolt::Arguments arguments = qolt::read_arguments(argc, argv, QOLT_VERSION);
+    if (!arguments.play) {
+        std::fputs(arguments.out.c_str(), stdout);
+        std::fputs(arguments.err.c_str(), stderr);
+        return arguments.status;
+    }
     std::string error;
     std::unique_ptr<qolt::TerminalBackend> terminal = qolt::TerminalBackend::open(error);
     if (!terminal) {

@@ -6,7 +6,17 @@
 
 namespace qolt {
 
+namespace {
+constexpr std::uint8_t FULL_BLOCK = 219;
+}  // namespace
+
 ConsoleCell console_cell(const Cell& cell, bool blink_hidden) {
+    // The console's font decides how a block glyph fills its cell, and many leave gaps: a
+    // blank on the block's colour, any of the sixteen, is solid in all of them. A blinking
+    // block keeps its glyph, for a blank cannot blink.
+    if (cell.ch == FULL_BLOCK && !cell.blink) {
+        return {u' ', static_cast<std::uint16_t>((cell.fg & 0x0FU) << 4 | (cell.fg & 0x0FU))};
+    }
     const auto glyph = cell.ch == 0 ? u' ' : static_cast<char16_t>(cp437_to_unicode(cell.ch));
     const auto fg = static_cast<std::uint16_t>(cell.blink && blink_hidden ? cell.bg : cell.fg);
     return {glyph, static_cast<std::uint16_t>((fg & 0x0FU) | ((cell.bg & 0x07U) << 4))};

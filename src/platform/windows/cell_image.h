@@ -18,7 +18,7 @@ struct ConsoleCell {
 
 // How the console shows `cell`. The console has no blinking (its attribute bit 7 is a
 // bright background), so a blinking cell is drawn in its background colour while
-// `blink_hidden`.
+// `blink_hidden`. A full block that does not blink is a blank on the block's colour.
 ConsoleCell console_cell(const Cell& cell, bool blink_hidden);
 
 // Whether any of the model's rows first_row .. first_row + rows - 1 has a blinking cell

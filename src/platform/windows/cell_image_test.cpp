@@ -18,12 +18,31 @@ int cells_in(const Rects& rects) {
 }
 
 TEST(ConsoleCell, IsTheGlyphAndThePcAttributeByte) {
-    Cell block{219, 14, 1, false};
-    EXPECT_EQ(console_cell(block, false), (ConsoleCell{u'\u2588', 0x1E}));
     Cell nul{0, 7, 0, false};
     EXPECT_EQ(console_cell(nul, false), (ConsoleCell{u' ', 0x07}));
     Cell face{1, 15, 4, false};
     EXPECT_EQ(console_cell(face, false), (ConsoleCell{u'\u263A', 0x4F}));
+}
+
+TEST(ConsoleCell, AFullBlockIsABlankOnItsColourWhateverTheFont) {
+    const struct {
+        Cell cell;
+        ConsoleCell want;
+    } cases[] = {
+        {{219, 14, 1, false}, {u' ', 0xEE}},
+        // Bright white: bit 7 is the console's bright background, not blink.
+        {{219, 15, 0, false}, {u' ', 0xFF}},
+        {{219, 0, 7, false}, {u' ', 0x00}},
+        // A blank cannot blink: a blinking block keeps its glyph, hidden in the off phase.
+        {{219, 15, 0, true}, {u'\u2588', 0x0F}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(console_cell(c.cell, false), c.want) << int(c.cell.fg);
+        if (!c.cell.blink) {
+            EXPECT_EQ(console_cell(c.cell, true), c.want) << int(c.cell.fg);
+        }
+    }
+    EXPECT_EQ(console_cell(Cell{219, 15, 0, true}, true), (ConsoleCell{u'\u2588', 0x00}));
 }
 
 TEST(ConsoleCell, BlinkingHidesTheCharacterInItsBackgroundNeverSetsBit7) {
