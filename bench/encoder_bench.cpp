@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "testing/bench_support.h"
 
@@ -79,11 +80,13 @@ BENCHMARK_CAPTURE(open_cross, 200_mines, kMines);
 void largest_board_over_menu(benchmark::State& state) {
     Rig rig(Board{2, 2, 0});
     rig.type_slowly("423\r69\r200\r");
-    rig.console.console_set_color(15, 0);
-    rig.console.console_clear();
-    rig.game.difficulty.select_difficulty();
-    if (rig.game.state.board_width != 69 || rig.game.state.board_height != 23)
+    rig.console.set_color(15, 0);
+    rig.console.clear();
+    const MenuChoice choice = rig.game.difficulty.select_difficulty();
+    const BoardSpec* board = std::get_if<BoardSpec>(&choice);
+    if (board == nullptr || board->width != 69 || board->height != 23)
         throw std::logic_error("the custom entry did not give the 23 x 69 board");
+    take_board(rig.game.state, *board);
     rig.game.generate_minefield();
     rig.game.draw_board();
     rig.game.redraw_cursor();
@@ -106,7 +109,7 @@ void full_repaint(benchmark::State& state, const Screen& target) {
 
 void full_repaint_title(benchmark::State& state) {
     Rig rig(Board{2, 2, 0});
-    rig.console.console_clear();
+    rig.console.clear();
     rig.game.title.show_title();
     full_repaint(state, rig.console.screen());
 }

@@ -322,7 +322,7 @@ void check_editing(qolt::fuzz::Input& input) {
             field.grew_to(editor.text().size());
             check_editor(screen, editor, field, outcome, typed);
         }
-        // What console_read_number does after a line, before the next one.
+        // What read_number does after a line, before the next one.
         screen.line_end();
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/clock.h"
 #include "text/keys.h"
 
 namespace qolt {

@@ -12,7 +12,7 @@ void Console::take_keys(std::optional<Millis> deadline) {
     keys_received_ += keys_.size() - before;
 }
 
-std::string Console::console_poll_key() {
+std::string Console::poll_key() {
     if (keys_.empty()) take_keys(backend_.now());
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
@@ -20,16 +20,16 @@ std::string Console::console_poll_key() {
     return key;
 }
 
-void Console::console_wait_key() {
+void Console::wait_key() {
     while (keys_.empty()) take_keys(std::nullopt);
 }
 
-std::string Console::console_read_key() {
-    console_wait_key();
-    return console_poll_key();
+std::string Console::read_key() {
+    wait_key();
+    return poll_key();
 }
 
-void Console::console_pause(std::int32_t seconds) {
+void Console::pause(std::int32_t seconds) {
     // Keys typed before the pause began are not a new key press.
     take_keys(backend_.now());
     const std::uint64_t before = keys_received_;
@@ -41,24 +41,18 @@ void Console::console_pause(std::int32_t seconds) {
     }
 }
 
-void Console::program_exit() {
-    backend_.present(screen_);
-    throw ProgramExit{};
-}
-
-double Console::console_read_number(std::string_view prompt, NumberKind kind) {
+std::optional<double> Console::read_number(std::string_view prompt, NumberKind kind) {
     for (;;) {
         screen_.write(prompt);
         LineEditor editor(screen_);
         LineEditor::Outcome outcome = LineEditor::Outcome::kEditing;
-        while (outcome == LineEditor::Outcome::kEditing)
-            outcome = editor.handle(console_read_key());
+        while (outcome == LineEditor::Outcome::kEditing) outcome = editor.handle(read_key());
         screen_.line_end();
         if (outcome == LineEditor::Outcome::kBreak) {
             screen_.print_line("*Break*");
             screen_.print_line("Hit any key to return to system");
-            console_pause(0);
-            program_exit();
+            pause(0);
+            return std::nullopt;
         }
         const ParsedNumber number = parse_number(editor.text(), kind);
         if (number.status == ParsedNumber::Status::kOk) return number.value;

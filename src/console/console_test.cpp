@@ -16,67 +16,61 @@ struct ConsoleTest : ::testing::Test {
 
 TEST_F(ConsoleTest, PollNeverWaits) {
     backend.type("x", Millis{500});
-    EXPECT_EQ(console.console_poll_key(), "");
+    EXPECT_EQ(console.poll_key(), "");
     EXPECT_EQ(backend.now(), Millis{0});
 }
 
 TEST_F(ConsoleTest, WaitKeySleepsUntilAKeyArrivesAndLeavesItForThePoll) {
     backend.type("x", Millis{500});
-    console.console_wait_key();
+    console.wait_key();
     EXPECT_EQ(backend.now(), Millis{500});
-    EXPECT_EQ(console.console_poll_key(), "x");
-    EXPECT_EQ(console.console_poll_key(), "");
+    EXPECT_EQ(console.poll_key(), "x");
+    EXPECT_EQ(console.poll_key(), "");
 }
 
 TEST_F(ConsoleTest, PauseRunsItsTimeWhenNoKeyComes) {
-    console.console_pause(2);
+    console.pause(2);
     EXPECT_EQ(backend.now(), Millis{2000});
 }
 
 TEST_F(ConsoleTest, KeyPressEndsPauseAndStaysBuffered) {
     backend.type("1", Millis{300});
-    console.console_pause(2);
+    console.pause(2);
     EXPECT_EQ(backend.now(), Millis{300});
-    EXPECT_EQ(console.console_poll_key(), "1");
+    EXPECT_EQ(console.poll_key(), "1");
 }
 
 TEST_F(ConsoleTest, KeyAlreadyWaitingDoesNotEndPause) {
     backend.type("1");
-    console.console_pause(2);
+    console.pause(2);
     EXPECT_EQ(backend.now(), Millis{2000});
     backend.type("2", Millis{100});
-    console.console_pause(2);
+    console.pause(2);
     EXPECT_EQ(backend.now(), Millis{2100});
-    EXPECT_EQ(console.console_poll_key(), "1");
-    EXPECT_EQ(console.console_poll_key(), "2");
+    EXPECT_EQ(console.poll_key(), "1");
+    EXPECT_EQ(console.poll_key(), "2");
 }
 
 TEST_F(ConsoleTest, PauseOfZeroWaitsForAKeyOnly) {
     backend.type(key::plain(key::kEnter), Millis{60000});
-    console.console_pause(0);
+    console.pause(0);
     EXPECT_EQ(backend.now(), Millis{60000});
 }
 
 TEST_F(ConsoleTest, PauseOfZeroWithNoKeyEverComingIsAScriptError) {
-    EXPECT_THROW(console.console_pause(0), VirtualBackend::ScriptExhausted);
+    EXPECT_THROW(console.pause(0), VirtualBackend::ScriptExhausted);
 }
 
 TEST_F(ConsoleTest, EveryWaitShowsTheScreenFirst) {
-    console.console_print_line("hello");
+    console.print_line("hello");
     backend.type("k");
-    console.console_pause(1);
+    console.pause(1);
     EXPECT_EQ(backend.shown().row_text(1).substr(0, 5), "hello");
 }
 
-TEST_F(ConsoleTest, ProgramExitShowsTheScreenAndUnwinds) {
-    console.console_print_line("bye");
-    try {
-        console.program_exit();
-        FAIL() << "program_exit returned";
-    } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
-        EXPECT_EQ(exit.signal, 0);
-    }
+TEST_F(ConsoleTest, PresentShowsTheScreenWithoutAWait) {
+    console.print_line("bye");
+    console.present();
     EXPECT_EQ(backend.shown().row_text(1).substr(0, 3), "bye");
 }
 
@@ -94,8 +88,8 @@ struct ReadNumberTest : ::testing::Test {
     Console console{backend};
 
     void SetUp() override {
-        console.console_set_color(5, 0);
-        console.console_move_cursor(6, 1);
+        console.set_color(5, 0);
+        console.move_cursor(6, 1);
     }
     void line(std::string_view text) {
         backend.type_text(text);
@@ -106,7 +100,7 @@ struct ReadNumberTest : ::testing::Test {
 
 TEST_F(ReadNumberTest, ReturnsTheNumberTypedAfterThePrompt) {
     line("12.5");
-    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 12.5);
+    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 12.5);
     EXPECT_EQ(trimmed(screen(), 6), std::string(kHeight) + "12.5");
     EXPECT_EQ(screen().cell(6, 31), (Cell{'h', 5, 0, false}));
     EXPECT_EQ(screen().cell(6, 40), (Cell{'1', 5, 0, false}));
@@ -118,7 +112,7 @@ TEST_F(ReadNumberTest, ReturnsTheNumberTypedAfterThePrompt) {
 
 TEST_F(ReadNumberTest, PromptIsShownUnchangedWithTheCursorVisibleWhileTyping) {
     // No key at all: the wait for the first one shows the screen, then fails.
-    EXPECT_THROW(console.console_read_number(kHeight, NumberKind::kSingle),
+    EXPECT_THROW(console.read_number(kHeight, NumberKind::kSingle),
                  VirtualBackend::ScriptExhausted);
     EXPECT_EQ(backend.shown().row_text(6).substr(0, 39), kHeight);
     EXPECT_EQ(trimmed(backend.shown(), 6), "                              height =");
@@ -129,7 +123,7 @@ TEST_F(ReadNumberTest, PromptIsShownUnchangedWithTheCursorVisibleWhileTyping) {
 
 TEST_F(ReadNumberTest, EmptyLineGivesZero) {
     line("");
-    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 0);
+    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 0);
     EXPECT_EQ(screen().cursor_row(), 7);
 }
 
@@ -138,14 +132,14 @@ TEST_F(ReadNumberTest, TheEditedLineIsWhatCounts) {
     backend.type(key::extended(key::kLeft));
     backend.type(key::plain(key::kBackspace));
     line("2");
-    EXPECT_EQ(console.console_read_number(kBombs, NumberKind::kInteger16), 29);
+    EXPECT_EQ(console.read_number(kBombs, NumberKind::kInteger16), 29);
     EXPECT_EQ(trimmed(screen(), 6), std::string(kBombs) + "29");
 }
 
 TEST_F(ReadNumberTest, RefusedLineGivesEmptyRowRedoFromStartAndThePromptAgain) {
     line("1x");
     line("7");
-    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 7);
+    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 7);
     EXPECT_EQ(trimmed(screen(), 6), std::string(kHeight) + "1x");
     EXPECT_EQ(trimmed(screen(), 7), "");
     EXPECT_EQ(trimmed(screen(), 8), "Redo from start");
@@ -159,7 +153,7 @@ TEST_F(ReadNumberTest, RefusedLineGivesEmptyRowRedoFromStartAndThePromptAgain) {
 TEST_F(ReadNumberTest, OutOfRangeGivesOverflowBeforeRedoFromStart) {
     line("40000");
     line("3.5");
-    EXPECT_EQ(console.console_read_number(kBombs, NumberKind::kInteger16), 4);
+    EXPECT_EQ(console.read_number(kBombs, NumberKind::kInteger16), 4);
     EXPECT_EQ(trimmed(screen(), 6), std::string(kBombs) + "40000");
     EXPECT_EQ(trimmed(screen(), 7), "");
     EXPECT_EQ(trimmed(screen(), 8), "Overflow");
@@ -169,10 +163,10 @@ TEST_F(ReadNumberTest, OutOfRangeGivesOverflowBeforeRedoFromStart) {
 }
 
 TEST_F(ReadNumberTest, RefusalOnRow24ScrollsTheSameLayoutUp) {
-    console.console_move_cursor(24, 1);
+    console.move_cursor(24, 1);
     line("x");
     line("5");
-    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), 5);
+    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 5);
     EXPECT_EQ(trimmed(screen(), 20), std::string(kHeight) + "x");
     EXPECT_EQ(trimmed(screen(), 21), "");
     EXPECT_EQ(trimmed(screen(), 22), "Redo from start");
@@ -182,11 +176,11 @@ TEST_F(ReadNumberTest, RefusalOnRow24ScrollsTheSameLayoutUp) {
     EXPECT_EQ(screen().cursor_row(), 24);
 }
 
-TEST_F(ReadNumberTest, CtrlCBreaksAndEndsTheProgramAfterAKey) {
+TEST_F(ReadNumberTest, CtrlCBreaksAndGivesNoNumberAfterAKey) {
     backend.type_text("12");
     backend.type(key::plain(key::kCtrlC));
     backend.type("x", Millis{700});
-    EXPECT_THROW(console.console_read_number(kHeight, NumberKind::kSingle), ProgramExit);
+    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), std::nullopt);
     EXPECT_EQ(backend.now(), Millis{700});
     const Screen& shown = backend.shown();
     EXPECT_EQ(trimmed(shown, 6), std::string(kHeight) + "12");
@@ -198,7 +192,7 @@ TEST_F(ReadNumberTest, CtrlCBreaksAndEndsTheProgramAfterAKey) {
 
 TEST_F(ReadNumberTest, AfterCtrlCOnlyANewKeyPressEnds) {
     backend.type(key::plain(key::kCtrlC));
-    EXPECT_THROW(console.console_read_number(kHeight, NumberKind::kSingle),
+    EXPECT_THROW(console.read_number(kHeight, NumberKind::kSingle),
                  VirtualBackend::ScriptExhausted);
     EXPECT_EQ(trimmed(backend.shown(), 7), "*Break*");
     EXPECT_EQ(trimmed(backend.shown(), 8), "Hit any key to return to system");

@@ -1,14 +1,9 @@
-// Key texts and the time they arrive at: all that the key decoder and the
-// line editor need of the console.
+// Key texts: all that the key decoder and the line editor need of the console.
 #pragma once
 
-#include <chrono>
 #include <string>
 
 namespace qolt {
-
-// Monotonic time, in milliseconds from an arbitrary start.
-using Millis = std::chrono::milliseconds;
 
 // Key texts: empty when no key waits, one character for an ordinary key, or
 // character 0 followed by the PC scan code for a key without a character.

@@ -15,7 +15,6 @@ Cell Screen::blank() const { return pen_; }
 
 void Screen::clear() {
     cells_.fill(blank());
-    touched_.fill(true);
     cursor_row_ = 1;
     cursor_col_ = 1;
 }
@@ -48,7 +47,6 @@ void Screen::write(std::string_view text) {
         const std::size_t at = index(cursor_row_, cursor_col_);
         cells_[at] = pen_;
         cells_[at].ch = static_cast<std::uint8_t>(c);
-        touched_[at] = true;
         ++cursor_col_;
     }
 }
@@ -67,9 +65,6 @@ void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.begin() + kScrollRows * kCols, cells_.begin());
     std::fill(cells_.begin() + (kScrollRows - 1) * kCols, cells_.begin() + kScrollRows * kCols,
               blank());
-    std::copy(touched_.begin() + kCols, touched_.begin() + kScrollRows * kCols, touched_.begin());
-    std::fill(touched_.begin() + (kScrollRows - 1) * kCols, touched_.begin() + kScrollRows * kCols,
-              true);
 }
 
 std::size_t Screen::index(int row, int col) {

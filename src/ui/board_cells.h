@@ -14,7 +14,7 @@ T& cell_at(Grid<T>& grid, float x, float y) {
 
 // The text cursor onto board cell (x, y): screen row y, column x + COLUMN_OFFSET.
 inline void move_to_cell(Console& console, float x, float y) {
-    console.console_move_cursor(to_index(y), to_index(x + static_cast<float>(COLUMN_OFFSET)));
+    console.move_cursor(to_index(y), to_index(x + static_cast<float>(COLUMN_OFFSET)));
 }
 
 }  // namespace qolt

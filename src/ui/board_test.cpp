@@ -13,9 +13,9 @@ using BoardTest = GameTest;
 TEST_F(BoardTest, CoveredBoardWithTheCursorAtTheTopLeft) {
     lay_out({".......", ".......", ".......", "......."});
     // Left-overs of an earlier screen must go.
-    console.console_print_line("left over");
-    console.console_move_cursor(20, 30);
-    console.console_print_line("more");
+    console.print_line("left over");
+    console.move_cursor(20, 30);
+    console.print_line("more");
     game.draw_board();
     game.redraw_cursor();
 

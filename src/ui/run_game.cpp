@@ -1,24 +1,42 @@
+#include <variant>
+
 #include "text/palette.h"
 #include "ui/board_cells.h"
 #include "ui/game.h"
+#include "ui/run_once.h"
 
 namespace qolt {
 
-void Game::run_game() {
+Ending Game::run_game() {
     random_seed_from_clock();
-    console.console_clear();
+    console.clear();
     title.show_title();
-    console.console_pause(2);
-    console.console_set_color(palette::kBlink + palette::kRed, palette::kBlack);
+    console.pause(2);
+    console.set_color(palette::kBlink + palette::kRed, palette::kBlack);
     title.show_title();
-    console.console_pause(2);
-    console.console_select_text_mode();
-    console.console_set_color(palette::kWhite, palette::kBlack);
-    console.console_clear();
-    difficulty.select_difficulty();
+    console.pause(2);
+    console.set_color(palette::kWhite, palette::kBlack);
+    console.clear();
+    const MenuChoice choice = difficulty.select_difficulty();
+    if (const Ending* end = std::get_if<Ending>(&choice)) return *end;
+    take_board(state, std::get<BoardSpec>(choice));
     generate_minefield();
     draw_board();
-    run_key_loop();
+    return run_key_loop();
+}
+
+Ending run_once(Backend& backend) {
+    Console console(backend);
+    try {
+        Game game(console);
+        const Ending ending = game.run_game();
+        // The last screen shows, or an exit signal ends it here instead.
+        console.present();
+        return ending;
+    } catch (const RunEnded& end) {
+        // The backend ended the run from outside; what it shows now is its own business.
+        return end.ending;
+    }
 }
 
 }  // namespace qolt

@@ -95,7 +95,7 @@ std::string padded(std::string_view text) {
 class TitleShowing : public ::testing::Test {
 protected:
     TitleShowing() {
-        console.console_clear();
+        console.clear();
         // Row 25 never scrolls: a mark there must survive both showings.
         for (int col = 1; col <= Screen::kCols; ++col) {
             console.screen().cell(25, col) = Cell{'%', 6, 1, false};
@@ -142,7 +142,7 @@ TEST_F(TitleShowing, FirstShowingFromACleanScreen) {
 
 TEST_F(TitleShowing, SecondShowingInBlinkingRedReplacesTheFirst) {
     title.show_title();
-    console.console_set_color(20, 0);
+    console.set_color(20, 0);
     title.show_title();
     expect_layout(4, true);
     EXPECT_EQ(console.screen().foreground(), 4);
@@ -162,7 +162,7 @@ TEST(TitleOverAFullScreen, EachTextCoversExactlyItsLength) {
             console.screen().cell(row, col).ch = static_cast<std::uint8_t>(mark(row));
         }
     }
-    console.console_move_cursor(1, 1);
+    console.move_cursor(1, 1);
     TitleScreen{console}.show_title();
 
     // How far each row of art reaches, trailing blanks included; one is as wide as the

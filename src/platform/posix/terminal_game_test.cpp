@@ -84,10 +84,6 @@ struct GameRun {
     void play() {
         try {
             game.run_game();
-            ADD_FAILURE() << "the game returned without leaving";
-        } catch (const ProgramExit& end) {
-            EXPECT_EQ(end.status, 0);
-            EXPECT_EQ(end.signal, 0);
         } catch (const VirtualBackend::ScriptExhausted&) {
             ADD_FAILURE() << "the game waited for a key after the script's last";
         }

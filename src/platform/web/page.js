@@ -25,6 +25,7 @@
   let last = null;      // the frame on screen
   let lastCursor = -1;  // the cell the cursor mark is on, or -1
   let game = null;      // the running instance
+  let ended = null;     // the instance whose game is over, which can play another
 
   function escape(text) {
     return text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
@@ -85,6 +86,7 @@
   }
 
   function gameOver() {
+    ended = game;
     game = null;
     status.hidden = false;
     again.focus();
@@ -93,6 +95,12 @@
   function start() {
     status.hidden = true;
     last = null;
+    if (ended && ended.qoltNewGame) {
+      game = ended;
+      ended = null;
+      game.qoltNewGame();
+      return;
+    }
     if (typeof createQolt !== 'function') {
       status.textContent = 'The game could not be loaded.';
       status.hidden = false;

@@ -148,6 +148,10 @@ test('Escape in the menu ends the run; the page then offers a new one', async (t
   const [title] = await h.cellColours(page, [TITLE_CELL]);
   assert.equal(title.colour, LIGHT_GREY);
   await h.toMenu(page);
+  // The new game runs in the module already loaded: its code was fetched once.
+  const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((entry) => new URL(entry.name).pathname.endsWith('/qolt.wasm')).length);
+  assert.equal(fetched, 1);
   assert.deepEqual(errors, []);
 });
 

@@ -1,9 +1,13 @@
-#include "ui/board_cells.h"
-#include "ui/game.h"
+#include "model/minefield.h"
 
 namespace qolt {
 
 namespace {
+
+template <typename T>
+T& cell_at(Grid<T>& grid, float x, float y) {
+    return grid(to_index(x), to_index(y));
+}
 
 // 1 when the guard holds and the neighbour (x, y) holds a mine.
 float mine_counted(MineGrid& grid, bool guard, float x, float y) {
@@ -12,7 +16,8 @@ float mine_counted(MineGrid& grid, bool guard, float x, float y) {
 
 }  // namespace
 
-void Game::generate_minefield() {
+void generate_minefield(const GameState& state, Random& random, MineGrid& mine_grid,
+                        ShownGrid& shown_grid) {
     mine_grid = MineGrid(to_index(state.board_width + 1), to_index(state.board_height + 1), 0);
     shown_grid = ShownGrid(to_index(state.board_width), to_index(state.board_height), '\0');
     for (float x = 1, last_x = state.board_width; x <= last_x; x += 1) {
@@ -21,18 +26,18 @@ void Game::generate_minefield() {
             cell_at(shown_grid, x, y) = GLYPH_HIDDEN;
         }
     }
-    place_mines();
-    count_neighbours();
+    place_mines(state, random, mine_grid);
+    count_neighbours(state, mine_grid);
 }
 
-void Game::place_mines() {
+void place_mines(const GameState& state, Random& random, MineGrid& mine_grid) {
     // Rounding the draws (not cutting them down) gives the last column and row
     // half a stretch each and column and row 0 the other halves, which are void.
     for (float placed = 1, last = static_cast<float>(state.bomb_count); placed <= last;
          placed += 1) {
         for (;;) {
-            const std::int16_t column = drawn_index(random_unit(), state.board_width);
-            const std::int16_t row = drawn_index(random_unit(), state.board_height);
+            const std::int16_t column = drawn_index(random.unit(), state.board_width);
+            const std::int16_t row = drawn_index(random.unit(), state.board_height);
             const bool on_board = column >= 1 && static_cast<float>(column) <= state.board_width &&
                                   row >= 1 && static_cast<float>(row) <= state.board_height;
             if (on_board && mine_grid(column, row) == 0) {
@@ -43,7 +48,7 @@ void Game::place_mines() {
     }
 }
 
-void Game::count_neighbours() {
+void count_neighbours(const GameState& state, MineGrid& mine_grid) {
     const float width = state.board_width;
     const float height = state.board_height;
     for (float x = 1, last_x = width; x <= last_x; x += 1) {
