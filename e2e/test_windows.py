@@ -123,8 +123,15 @@ class WindowsConsoleTest(QoltTestCase):
         return q, started
 
     def assert_console_given_back(self, q, before_exit):
-        # Wine's console draws on its own after the game has ended: wait for the last of it.
+        # Wine's console draws on its own after the game has ended, and on a busy machine
+        # it may pause between its writes: wait for its reset of the pen, then its quiet.
         q.wait_exit()
+
+        def pen_reset():
+            attrs = q.screen.cursor.attrs
+            return (attrs.fg, attrs.bg, attrs.reverse, attrs.blink) == (
+                "default", "default", False, False) and not q.cursor_hidden
+        q.wait_until(pen_reset, 10, "wine's console to reset the colours and show the cursor")
         q.settle(quiet=0.2)
         self.assert_given_back(q, before_exit)
 
