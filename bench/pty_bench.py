@@ -454,10 +454,10 @@ def fmt_idle(d):
             f"{d['cpu_ms']:.3f} ms on CPU, over {d['seconds']:.2f} s")
 
 
-SECTIONS = ("actions", "startup", "escape", "idle", "peer")
+SECTIONS = ("actions", "startup", "escape", "idle", "peer", "peer-startup")
 
 
-def measure_qolt(args, qolt, env, tmp, sections, results):
+def measure_qolt(args, qolt, env, tmp, sections, results, peer=None):
     if "actions" in sections:
         cross_full = qolt_actions(qolt, env, tmp, 0, 0)
         typical = None
@@ -475,8 +475,18 @@ def measure_qolt(args, qolt, env, tmp, sections, results):
         q["escape (exit)"] = summary(typical, "escape (exit)")
         results["qolt_actions"] = q
     if "startup" in sections:
-        starts = [startup([qolt], env, b"#") for _ in range(args.runs)]
+        # With the peer's start-up asked for too, the two take turns, so that a change in the
+        # machine's load reaches both alike.
+        beside = peer if "peer-startup" in sections else None
+        starts, peer_starts = [], []
+        for _ in range(args.runs):
+            starts.append(startup([qolt], env, b"#"))
+            if beside:
+                peer_starts.append(startup(peer_argv(beside), env, b"+-"))
         results["qolt_startup"] = {k: spread([r[k] for r in starts]) for k in starts[0]}
+        if peer_starts:
+            results["peer_startup"] = {k: spread([r[k] for r in peer_starts])
+                                       for k in peer_starts[0]}
     if "escape" in sections:
         escapes = [qolt_escape_and_memory(qolt, env) for _ in range(args.runs)]
         results["qolt_escape_to_exit"] = spread([e["to_exit"] for e in escapes])
@@ -495,8 +505,9 @@ def measure_peer(args, peer, env, tmp, results):
     p = peer_actions(peer, env, tmp)
     results["peer_actions"] = {name: summary(p, name)
                                for name in ("cursor move", "flag", "ignored key")}
-    starts = [startup(peer_argv(peer), env, b"+-") for _ in range(args.runs)]
-    results["peer_startup"] = {k: spread([r[k] for r in starts]) for k in starts[0]}
+    if "peer_startup" not in results:
+        starts = [startup(peer_argv(peer), env, b"+-") for _ in range(args.runs)]
+        results["peer_startup"] = {k: spread([r[k] for r in starts]) for k in starts[0]}
     esc = peer_escape(peer, env, args.peer_escapes)
     results["peer_escape"] = spread(esc["latencies"])
     results["peer_memory"] = esc["memory"]
@@ -527,6 +538,10 @@ def report(results, show_bytes):
             print(f"  {name:34} {fmt_idle(d)}")
         for name, m in results["qolt_memory_more"].items():
             print(f"Peak memory (VmHWM), {name}: {m['VmHWM']} kB")
+    if results.get("peer_startup") and not results.get("peer_actions"):
+        print(f"\npeer: {' '.join(peer_argv(results['peer']))}, start-up taking turns with qolt")
+        for name, d in results["peer_startup"].items():
+            print(f"  start-up, {name:24} {fmt_ms(d)}")
     if results.get("peer_actions"):
         print(f"\npeer: {' '.join(peer_argv(results['peer']))}")
         for name, d in results["peer_actions"].items():
@@ -600,7 +615,8 @@ def main():
     if not sections <= set(SECTIONS):
         parser.error(f"--only takes {', '.join(SECTIONS)}")
 
-    qolt, peer = programs(args, "pty_bench", peer_wanted="peer" in sections)
+    qolt, peer = programs(args, "pty_bench",
+                          peer_wanted=bool(sections & {"peer", "peer-startup"}))
     if shutil.which("strace") is None and ("actions" in sections or "peer" in sections):
         sys.exit("pty_bench: strace is needed to count write() calls (apt-get install strace)")
 
@@ -609,8 +625,8 @@ def main():
     results = {"qolt": qolt, "peer": peer, "locale": args.locale,
                "date": time.strftime("%Y-%m-%d %H:%M:%S %z")}
     try:
-        measure_qolt(args, qolt, env, tmp, sections, results)
-        if peer:
+        measure_qolt(args, qolt, env, tmp, sections, results, peer)
+        if peer and "peer" in sections:
             measure_peer(args, peer, env, tmp, results)
     except Failure as failure:
         sys.exit(f"pty_bench: {failure}")

@@ -1,6 +1,7 @@
 // Which cells of a screen get written, told without the screen's help: mark()
 // swaps every cell for a stand-in that no text can write (character 0) and that
-// remembers where it came from, so a scroll carries it along; collect() puts
+// remembers the row it came from (a scroll moves cells up their column), so a scroll
+// carries it along; collect() puts
 // back the cells nobody wrote, where the scrolls moved them, and lists the
 // places that were written. A cell written again with what it held counts too,
 // which comparing screens cannot tell.
@@ -25,7 +26,7 @@ public:
             for (int col = 1; col <= Screen::kCols; ++col) {
                 const std::size_t at = index(row, col);
                 saved_[at] = screen.cell(row, col);
-                screen.cell(row, col) = stand_in(at);
+                screen.cell(row, col) = stand_in(row);
             }
         }
         marked_ = true;
@@ -40,8 +41,7 @@ public:
             for (int col = 1; col <= Screen::kCols; ++col) {
                 Cell& cell = screen.cell(row, col);
                 if (cell.ch == 0) {
-                    cell = saved_[static_cast<std::size_t>(cell.fg) |
-                                  (static_cast<std::size_t>(cell.bg) << 8U)];
+                    cell = saved_[index(cell.fg + (cell.bg << 4U) + 1, col)];
                 } else {
                     written.emplace_back(row, col);
                 }
@@ -56,9 +56,11 @@ private:
     static std::size_t index(int row, int col) {
         return static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1));
     }
-    static Cell stand_in(std::size_t at) {
-        return Cell{0, static_cast<std::uint8_t>(at & 0xFFU), static_cast<std::uint8_t>(at >> 8U),
-                    true};
+    // The row, less one, in the two colours' four bits each.
+    static Cell stand_in(int row) {
+        const auto from = static_cast<unsigned>(row - 1);
+        return Cell{0, static_cast<std::uint8_t>(from & 15U),
+                    static_cast<std::uint8_t>((from >> 4U) & 15U), true};
     }
 
     std::array<Cell, static_cast<std::size_t>(Screen::kRows* Screen::kCols)> saved_{};

@@ -44,7 +44,7 @@ std::string AnsiDisplay::repaint() {
     encoder_.clear(out);
     if (last_) {
         view_.follow(*last_);
-        encoder_.encode(device_screen(*last_), out);
+        encode(*last_, out);
     }
     return out;
 }
@@ -55,7 +55,7 @@ std::string AnsiDisplay::show(const Screen& screen) {
     // A move of the rows shown is one more change for the encoder to find.
     view_.follow(screen);
     std::string out;
-    encoder_.encode(device_screen(screen), out);
+    encode(screen, out);
     return out;
 }
 
@@ -70,9 +70,20 @@ std::string AnsiDisplay::crash_bytes() const {
            std::string(kRestoreModes);
 }
 
+void AnsiDisplay::encode(const Screen& screen, std::string& out) {
+    if (view_.first_row() == 1) {
+        encoder_.encode(screen, out);
+    } else {
+        encode_moved(screen, out);
+    }
+}
+
+void AnsiDisplay::encode_moved(const Screen& screen, std::string& out) {
+    encoder_.encode(device_screen(screen), out);
+}
+
 Screen AnsiDisplay::device_screen(const Screen& screen) const {
     const int shift = view_.first_row() - 1;
-    if (shift == 0) return screen;
     Screen device = screen;
     for (int row = 1; row <= Screen::kRows; ++row) {
         for (int col = 1; col <= Screen::kCols; ++col) {

@@ -37,6 +37,11 @@ public:
     std::string crash_bytes() const;
 
 private:
+    // Encodes the model's rows that the view shows, on the device's first rows.
+    void encode(const Screen& screen, std::string& out);
+    // The same when the view does not start at the first row. Out of line, so that its copy
+    // of the screen is on the stack only while a view that starts lower is encoded.
+    [[gnu::noinline]] void encode_moved(const Screen& screen, std::string& out);
     // The model's rows that the view shows, moved to the device's first rows.
     Screen device_screen(const Screen& screen) const;
     // The cursor to column 1 of `row`, scrolling once when that row does not exist.

@@ -48,7 +48,18 @@ void ScreenEncoder::clear(std::string& out) {
 }
 
 void ScreenEncoder::encode(const Screen& model, std::string& out) {
-    const Screen target = with_solid_blocks(model);
+    if (has_solid_blocks(model)) {
+        encode_with_solid_blocks(model, out);
+    } else {
+        encode_target(model, out);
+    }
+}
+
+void ScreenEncoder::encode_with_solid_blocks(const Screen& model, std::string& out) {
+    encode_target(with_solid_blocks(model), out);
+}
+
+void ScreenEncoder::encode_target(const Screen& target, std::string& out) {
     const bool want_visible = target.cursor_visible();
     // Hidden first, so that the cursor does not flicker over the cells being written.
     if (!want_visible && visibility_ != Visibility::kHidden) {

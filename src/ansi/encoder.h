@@ -51,6 +51,12 @@ public:
     const State& state() const { return state_; }
 
 private:
+    // The bytes for `target`, the screen as the terminal is to show it.
+    void encode_target(const Screen& target, std::string& out);
+    // Out of line, so that its copy of the screen is on the stack only while a screen with
+    // solid blocks is encoded.
+    [[gnu::noinline]] void encode_with_solid_blocks(const Screen& model, std::string& out);
+
     EncoderSetup setup_;
     std::array<Cell, Screen::kRows * Screen::kCols> shown_{};
     bool cells_known_ = false;

@@ -22,7 +22,7 @@ using testing::terminal_configs;
 using testing::TerminalConfig;
 
 Cell make_cell(std::uint8_t ch, int fg = 7, int bg = 0, bool blink = false) {
-    return Cell{ch, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), blink};
+    return Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15), blink};
 }
 
 struct Change {
@@ -450,7 +450,7 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
             case 6: {
                 // Blanks and colours only: what looks the same must not be sent.
                 Cell& cell = screen.cell(pick(1, 25), pick(1, 80));
-                cell.fg = static_cast<std::uint8_t>(pick(0, 15));
+                cell.fg = static_cast<std::uint8_t>(pick(0, 15) & 15);
                 cell.blink = !cell.blink;
                 break;
             }

@@ -86,7 +86,8 @@ Cell ErasePlanner::erase_all(const Screen& target, TerminalState& state, std::st
     out += ERASE_DISPLAY;
     state.pen = pen;
     state.pen_known = true;
-    return Cell{' ', pen.fg, bg, false};
+    return Cell{' ', static_cast<std::uint8_t>(pen.fg & 15U), static_cast<std::uint8_t>(bg & 7U),
+                false};
 }
 
 bool ErasePlanner::clear(TerminalState& state, std::string& out) const {

@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::uint8_t kFullBlock = 219;
 
+bool is_solid_block(const Cell& cell) { return cell.ch == kFullBlock && !cell.blink; }
+
 }  // namespace
 
 Screen with_solid_blocks(const Screen& screen) {
@@ -14,10 +16,17 @@ Screen with_solid_blocks(const Screen& screen) {
     for (int row = 1; row <= Screen::kRows; ++row) {
         for (int col = 1; col <= Screen::kCols; ++col) {
             Cell& cell = sent.cell(row, col);
-            if (cell.ch == kFullBlock && !cell.blink) cell = Cell{' ', cell.fg, cell.fg, false};
+            if (is_solid_block(cell)) cell = Cell{' ', cell.fg, cell.fg, false};
         }
     }
     return sent;
+}
+
+bool has_solid_blocks(const Screen& screen) {
+    for (int row = 1; row <= Screen::kRows; ++row)
+        for (int col = 1; col <= Screen::kCols; ++col)
+            if (is_solid_block(screen.cell(row, col))) return true;
+    return false;
 }
 
 void GlyphRules::append(const Cell& cell, std::string& out) const {

@@ -14,6 +14,8 @@ namespace qolt {
 // colour (a background of 0-15): fonts leave gaps around the block's glyph, a background
 // has none. A blinking block keeps its glyph, for a blank cannot blink.
 Screen with_solid_blocks(const Screen& screen);
+// Whether with_solid_blocks would change anything.
+bool has_solid_blocks(const Screen& screen);
 
 class GlyphRules {
 public:

@@ -11,7 +11,7 @@ bool shows_blank(const Cell& cell) { return cp437_to_unicode(cell.ch) == U' '; }
 
 Screen::Screen() { cells_.fill(blank()); }
 
-Cell Screen::blank() const { return Cell{' ', fg_, bg_, blink_}; }
+Cell Screen::blank() const { return pen_; }
 
 void Screen::clear() {
     cells_.fill(blank());
@@ -22,11 +22,11 @@ void Screen::clear() {
 void Screen::set_color(int fg, std::optional<int> bg) {
     assert(fg >= 0 && fg <= 31);
     fg = std::clamp(fg, 0, 31);
-    fg_ = static_cast<std::uint8_t>(fg % 16);
-    blink_ = fg >= 16;
+    pen_.fg = static_cast<std::uint8_t>(fg & 15);
+    pen_.blink = fg >= 16;
     if (bg) {
         assert(*bg >= 0 && *bg <= 15);
-        bg_ = static_cast<std::uint8_t>(std::clamp(*bg, 0, 15) % 8);
+        pen_.bg = static_cast<std::uint8_t>(std::clamp(*bg, 0, 15) & 7);
     }
 }
 
@@ -44,8 +44,9 @@ void Screen::move_cursor_past_end(int row) {
 void Screen::write(std::string_view text) {
     for (char c : text) {
         if (cursor_col_ > kCols) line_end();
-        cells_[index(cursor_row_, cursor_col_)] =
-            Cell{static_cast<std::uint8_t>(c), fg_, bg_, blink_};
+        const std::size_t at = index(cursor_row_, cursor_col_);
+        cells_[at] = pen_;
+        cells_[at].ch = static_cast<std::uint8_t>(c);
         ++cursor_col_;
     }
 }

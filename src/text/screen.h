@@ -13,14 +13,18 @@
 
 namespace qolt {
 
+// Three bytes: the character, both colours in one, and the blink. Every copy of the screen
+// (the model, what the terminal shows, the last one presented) is 6 kB.
 struct Cell {
-    std::uint8_t ch = ' ';              // code page 437
-    std::uint8_t fg = palette::kGrey;   // 0-15
-    std::uint8_t bg = palette::kBlack;  // 0-7
+    std::uint8_t ch = ' ';                  // code page 437
+    std::uint8_t fg : 4 = palette::kGrey;   // 0-15
+    std::uint8_t bg : 4 = palette::kBlack;  // 0-7 in the model; a solid block sent as a blank
+                                            // takes its foreground's 0-15
     bool blink = false;
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(sizeof(Cell) == 3);
 
 // Whether the cell shows as an empty space, so that only its background is seen.
 bool shows_blank(const Cell& cell);
@@ -61,9 +65,9 @@ public:
     bool cursor_visible() const { return cursor_visible_; }
     void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
 
-    int foreground() const { return fg_; }
-    int background() const { return bg_; }
-    bool blinking() const { return blink_; }
+    int foreground() const { return pen_.fg; }
+    int background() const { return pen_.bg; }
+    bool blinking() const { return pen_.blink; }
 
     // The characters of one row, for tests and diagnostics.
     std::string row_text(int row) const;
@@ -78,9 +82,7 @@ private:
     int cursor_row_ = 1;
     int cursor_col_ = 1;
     bool cursor_visible_ = false;
-    std::uint8_t fg_ = palette::kGrey;
-    std::uint8_t bg_ = palette::kBlack;
-    bool blink_ = false;
+    Cell pen_;  // a blank in the colours in effect
 };
 
 }  // namespace qolt

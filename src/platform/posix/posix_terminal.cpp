@@ -278,7 +278,8 @@ struct TerminalBackend::Session {
     }
 
     void read_input(std::deque<std::string>& keys) {
-        std::array<char, 4096> buffer{};
+        // Keys come a few bytes at a time; more than this waits for the next read.
+        std::array<char, 256> buffer{};
         const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
         if (n > 0) {
             // The bytes may have waited since before the decoder's deadline while the game
@@ -312,21 +313,24 @@ struct TerminalBackend::Session {
 TerminalBackend::TerminalBackend(std::unique_ptr<Session> session) : session_(std::move(session)) {}
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
+    // One search for the entry gives both, read and let go before the session is made, so
+    // that the session can take the heap the reading used instead of lying above it.
     const TerminalEnvironment env = environment_from_process();
-    if (!terminal_places_cursor(env)) {
+    const TerminalProfile profile = terminal_profile(env);
+    if (!profile.places_cursor) {
         error = "no terminal to play on (TERM=" + env.term + " cannot place the cursor)";
         return nullptr;
     }
     const bool in_tty = ::isatty(STDIN_FILENO) == 1;
     const bool out_tty = ::isatty(STDOUT_FILENO) == 1;
-    if (in_tty && out_tty) return open_on(STDIN_FILENO, STDOUT_FILENO, error);
+    if (in_tty && out_tty) return open_with(STDIN_FILENO, STDOUT_FILENO, profile.caps, error);
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("no terminal to play on (") + (in_tty ? "stdout" : "stdin") +
                 " is not a terminal and /dev/tty cannot be opened)";
         return nullptr;
     }
-    std::unique_ptr<TerminalBackend> backend = open_on(fd, fd, error);
+    std::unique_ptr<TerminalBackend> backend = open_with(fd, fd, profile.caps, error);
     if (backend) {
         backend->session_->owned_fd = fd;
     } else {
@@ -337,6 +341,12 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
                                                           std::string& error) {
+    return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()), error);
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_fd,
+                                                            const TerminalCaps& caps,
+                                                            std::string& error) {
     if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) {
         error = "no terminal to play on (not a terminal)";
         return nullptr;
@@ -363,7 +373,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
     const bool utf8 = locale_is_utf8();
     session->display.set_utf8(utf8);
     session->decoder.set_utf8(utf8);
-    session->display.set_capabilities(terminal_capabilities(environment_from_process()));
+    session->display.set_capabilities(caps);
     // The handlers come first, so that no way out finds the terminal raw and unguarded.
     if (!signals::install(in_fd, session->write_fd, session->saved, error)) {
         g_session_open = false;

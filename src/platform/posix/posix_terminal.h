@@ -10,6 +10,8 @@
 
 namespace qolt {
 
+struct TerminalCaps;
+
 class TerminalBackend : public Backend {
 public:
     // The terminal in raw mode, or null with `error` set when there is none.
@@ -34,6 +36,9 @@ public:
 
 private:
     struct Session;
+    // open_on with the capabilities already read.
+    static std::unique_ptr<TerminalBackend> open_with(int in_fd, int out_fd,
+                                                      const TerminalCaps& caps, std::string& error);
     explicit TerminalBackend(std::unique_ptr<Session> session);
     std::unique_ptr<Session> session_;
 };

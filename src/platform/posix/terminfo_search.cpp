@@ -113,14 +113,9 @@ std::optional<std::string> find_entry(const TerminalEnvironment& env) {
 
 }  // namespace
 
-bool terminal_places_cursor(const TerminalEnvironment& env) {
-    if (env.term == "dumb") return false;
-    const std::optional<std::string> entry = find_entry(env);
-    return !entry || entry_places_cursor(*entry).value_or(true);
-}
+namespace {
 
-TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
-    const std::optional<std::string> entry = find_entry(env);
+TerminalCaps caps_of(const TerminalEnvironment& env, const std::optional<std::string>& entry) {
     std::optional<TerminalCaps> caps;
     if (entry) caps = capabilities_from_entry(*entry);
     if (!caps)
@@ -139,6 +134,27 @@ TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
     // reports had been asked for: no mouse there.
     if (env.in_screen) caps->mouse_reports = false;
     return *caps;
+}
+
+bool places_cursor(const TerminalEnvironment& env, const std::optional<std::string>& entry) {
+    if (env.term == "dumb") return false;
+    return !entry || entry_places_cursor(*entry).value_or(true);
+}
+
+}  // namespace
+
+bool terminal_places_cursor(const TerminalEnvironment& env) {
+    if (env.term == "dumb") return false;
+    return places_cursor(env, find_entry(env));
+}
+
+TerminalCaps terminal_capabilities(const TerminalEnvironment& env) {
+    return caps_of(env, find_entry(env));
+}
+
+TerminalProfile terminal_profile(const TerminalEnvironment& env) {
+    const std::optional<std::string> entry = find_entry(env);
+    return {places_cursor(env, entry), caps_of(env, entry)};
 }
 
 }  // namespace qolt

@@ -36,4 +36,11 @@ bool terminal_places_cursor(const TerminalEnvironment& env);
 // terminal takes) when there is no readable entry for it.
 TerminalCaps terminal_capabilities(const TerminalEnvironment& env);
 
+// Both, from one search for the entry.
+struct TerminalProfile {
+    bool places_cursor = true;
+    TerminalCaps caps;
+};
+TerminalProfile terminal_profile(const TerminalEnvironment& env);
+
 }  // namespace qolt

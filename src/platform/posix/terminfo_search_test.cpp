@@ -97,6 +97,37 @@ TEST_F(TerminfoSearch, TheFirstDirectoryWithTheEntryDecides) {
     EXPECT_EQ(dirs, expected);
 }
 
+// The start reads the entry once for both answers; they are the ones each question alone gets.
+TEST_F(TerminfoSearch, OneSearchAnswersBothQuestions) {
+    EntrySource places;
+    places.strings = {{10, "\x1b[%i%p1%d;%p2%dH"}, {130, "\x1bM"}};
+    EntrySource cannot_place;
+    cannot_place.strings = {{130, "\x1bM"}};
+    write_entry(root, "qolt-cup", compiled_entry(places));
+    write_entry(root, "qolt-nocup", compiled_entry(cannot_place));
+    write_entry(root, "dumb", compiled_entry(places));
+    TerminalCaps index_caps;
+    index_caps.reverse_index = true;
+
+    TerminalEnvironment env;
+    env.terminfo = root.string();
+    struct Case {
+        const char* term;
+        bool places_cursor;
+        TerminalCaps caps;
+    };
+    for (const Case& c :
+         {Case{"qolt-cup", true, index_caps}, Case{"qolt-nocup", false, index_caps},
+          Case{"dumb", false, index_caps}, Case{"qolt-none", true, TerminalCaps{}}}) {
+        env.term = c.term;
+        const TerminalProfile profile = terminal_profile(env);
+        EXPECT_EQ(profile.places_cursor, c.places_cursor) << c.term;
+        EXPECT_EQ(profile.caps, c.caps) << c.term;
+        EXPECT_EQ(terminal_places_cursor(env), c.places_cursor) << c.term;
+        EXPECT_EQ(terminal_capabilities(env), c.caps) << c.term;
+    }
+}
+
 // An entry that is no regular file (a FIFO nobody writes to, a link to a terminal) would
 // block the start in its read: it counts as missing, and the search goes on.
 TEST_F(TerminfoSearch, AnEntryThatIsNoRegularFileIsPassedOver) {

@@ -1,0 +1,15 @@
+# Fails when the read-only part of an executable (code, constants, unwind tables: the text
+# column of size(1)) is above LIMIT bytes. Run as cmake -DSIZE=size -DFILE=qolt -DLIMIT=n -P.
+execute_process(COMMAND ${SIZE} ${FILE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${SIZE} ${FILE} failed")
+endif()
+string(REGEX MATCH "\n[ \t]*([0-9]+)" row "${out}")
+set(text ${CMAKE_MATCH_1})
+if(text STREQUAL "")
+  message(FATAL_ERROR "no text size in: ${out}")
+endif()
+message(STATUS "text of ${FILE}: ${text} bytes, limit ${LIMIT}")
+if(text GREATER LIMIT)
+  message(FATAL_ERROR "the text of ${FILE} is ${text} bytes, above ${LIMIT}")
+endif()
