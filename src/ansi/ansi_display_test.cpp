@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/ansi_interpreter.h"
+#include "testing/screen_fixtures.h"
 
 namespace qolt {
 namespace {
@@ -13,16 +14,7 @@ namespace {
 using testing::AnsiInterpreter;
 using testing::difference;
 
-// The title as it stands during its pause: rows 3-21 and 23 used, the cursor hidden on 24.
-Screen title_like() {
-    Screen screen;
-    for (int row : {3, 21, 23}) {
-        screen.move_cursor(row, 8);
-        screen.write("###");
-    }
-    screen.move_cursor(24, 1);
-    return screen;
-}
+using testing::title_like;
 
 TEST(AnsiDisplay, On23RowsTheTerminalShowsTheRowsTheViewFollows) {
     AnsiDisplay display;

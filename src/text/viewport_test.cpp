@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/screen_fixtures.h"
+
 namespace qolt {
 namespace {
 
@@ -40,16 +42,7 @@ TEST(Viewport, TheNoticeSaysWhatIsNeededAndHowToLeaveWithinTheWidth) {
     EXPECT_EQ(view.notice(), std::vector<std::string>{"qolt needs a terminal of at le"});
 }
 
-// The title as it stands during its pause: rows 3-21 and 23 used, the cursor hidden on 24.
-Screen title_like() {
-    Screen screen;
-    for (int row : {3, 21, 23}) {
-        screen.move_cursor(row, 8);
-        screen.write("###");
-    }
-    screen.move_cursor(24, 1);
-    return screen;
-}
+using testing::title_like;
 
 TEST(Viewport, On23RowsTheViewFollowsWhatIsShownAndTheTypingCursor) {
     Viewport view;
