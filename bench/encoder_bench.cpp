@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "testing/bench_support.h"
 
@@ -81,9 +82,11 @@ void largest_board_over_menu(benchmark::State& state) {
     rig.type_slowly("423\r69\r200\r");
     rig.console.console_set_color(15, 0);
     rig.console.console_clear();
-    rig.game.difficulty.select_difficulty();
-    if (rig.game.state.board_width != 69 || rig.game.state.board_height != 23)
+    const MenuChoice choice = rig.game.difficulty.select_difficulty();
+    const BoardSpec* board = std::get_if<BoardSpec>(&choice);
+    if (board == nullptr || board->width != 69 || board->height != 23)
         throw std::logic_error("the custom entry did not give the 23 x 69 board");
+    take_board(rig.game.state, *board);
     rig.game.generate_minefield();
     rig.game.draw_board();
     rig.game.redraw_cursor();

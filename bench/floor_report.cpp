@@ -103,7 +103,6 @@ Played play(const TerminalCaps& caps, std::int32_t seconds, const std::string& k
     for (char c : keys) backend.type(std::string(1, c), Millis{100});
     try {
         game.run_game();
-    } catch (const ProgramExit&) {
     } catch (const VirtualBackend::ScriptExhausted&) {
     }
     Played played{backend.steps, false};

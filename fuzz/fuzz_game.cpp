@@ -277,9 +277,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Game game(console);
     backend.watch(game);
     try {
-        game.run_game();
-    } catch (const qolt::ProgramExit& end) {
-        require(end.status == 0 && end.signal == 0, "every way out ends with status 0");
+        const qolt::Ending ending = game.run_game();
+        bool win_shown = false;
+        bool mine_shown = false;
+        for (int row = 1; row <= qolt::Screen::kRows; ++row) {
+            const std::string text = console.screen().row_text(row);
+            win_shown = win_shown || text.find("you win") != std::string::npos;
+            mine_shown = mine_shown || text.find('@') != std::string::npos;
+        }
+        require(ending != qolt::Ending::WON || win_shown, "a win is announced");
+        require(ending != qolt::Ending::LOST || mine_shown, "a loss shows the mines");
     } catch (const qolt::VirtualBackend::ScriptExhausted&) {
         // The script ran out before the game ended.
     }

@@ -111,17 +111,13 @@ struct GameRig {
     int width() const { return static_cast<int>(game.state.board_width); }
     int height() const { return static_cast<int>(game.state.board_height); }
 
-    // Draws the board and runs the key loop over the scripted keys; the loop
-    // must end by program_exit with status 0 and use every scripted key.
-    void run_loop() {
+    // Draws the board and runs the key loop over the scripted keys, which it
+    // must use up; says how the loop ended.
+    Ending run_loop() {
         game.draw_board();
-        try {
-            game.run_key_loop();
-        } catch (const ProgramExit& end) {
-            EXPECT_EQ(end.status, 0);
-            EXPECT_EQ(end.signal, 0);
-        }
+        const Ending ending = game.run_key_loop();
         EXPECT_EQ(backend.keys_left(), 0U);
+        return ending;
     }
 
     const Cell& board_cell(int x, int y) const {

@@ -41,12 +41,7 @@ void Console::console_pause(std::int32_t seconds) {
     }
 }
 
-void Console::program_exit() {
-    backend_.present(screen_);
-    throw ProgramExit{};
-}
-
-double Console::console_read_number(std::string_view prompt, NumberKind kind) {
+std::optional<double> Console::console_read_number(std::string_view prompt, NumberKind kind) {
     for (;;) {
         screen_.write(prompt);
         LineEditor editor(screen_);
@@ -58,7 +53,7 @@ double Console::console_read_number(std::string_view prompt, NumberKind kind) {
             screen_.print_line("*Break*");
             screen_.print_line("Hit any key to return to system");
             console_pause(0);
-            program_exit();
+            return std::nullopt;
         }
         const ParsedNumber number = parse_number(editor.text(), kind);
         if (number.status == ParsedNumber::Status::kOk) return number.value;

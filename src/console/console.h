@@ -16,11 +16,20 @@
 
 namespace qolt {
 
-// Thrown by program_exit (and by a backend for a fatal signal) and caught only
-// in main, so that every destructor on the way runs and the terminal is given back.
-struct ProgramExit {
-    int status = 0;
-    int signal = 0;  // non-zero: end by this signal once the terminal is restored
+// How a run of the game ended.
+enum class Ending {
+    WON,          // every mine flagged
+    LOST,         // a mine opened
+    LEFT,         // Escape in the menu or during play, or on a device too small to show the game
+    BROKEN,       // Ctrl+C in number entry
+    INTERRUPTED,  // the platform ended it: a signal, Ctrl+Break, a closed window or terminal
+};
+
+// Thrown by a backend when the run must end from outside the game's flow, in
+// the middle of any wait; caught where the run began, so that every destructor
+// on the way runs.
+struct RunEnded {
+    Ending ending;
 };
 
 class Backend {
@@ -40,7 +49,6 @@ class Console {
 public:
     explicit Console(Backend& backend) : backend_(backend) {}
 
-    void console_select_text_mode() {}
     void console_clear() { screen_.clear(); }
     void console_set_color(int fg, std::optional<int> bg = std::nullopt) {
         screen_.set_color(fg, bg);
@@ -58,12 +66,14 @@ public:
     // keys already waiting do not end it. 0 waits for a key only.
     void console_pause(std::int32_t seconds);
     // Shows the prompt, lets the player type and edit a line and returns the
-    // number it holds, asking again while the line is refused.
-    double console_read_number(std::string_view prompt, NumberKind kind);
+    // number it holds, asking again while the line is refused. Nothing after
+    // Ctrl+C: the break is shown and a key awaited, and the run is over.
+    std::optional<double> console_read_number(std::string_view prompt, NumberKind kind);
 
     std::int32_t seconds_since_midnight() { return backend_.seconds_since_midnight(); }
 
-    [[noreturn]] void program_exit();
+    // Brings the device up to date with the screen, as before any wait.
+    void present() { backend_.present(screen_); }
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }

@@ -68,15 +68,9 @@ TEST_F(ConsoleTest, EveryWaitShowsTheScreenFirst) {
     EXPECT_EQ(backend.shown().row_text(1).substr(0, 5), "hello");
 }
 
-TEST_F(ConsoleTest, ProgramExitShowsTheScreenAndUnwinds) {
+TEST_F(ConsoleTest, PresentShowsTheScreenWithoutAWait) {
     console.console_print_line("bye");
-    try {
-        console.program_exit();
-        FAIL() << "program_exit returned";
-    } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
-        EXPECT_EQ(exit.signal, 0);
-    }
+    console.present();
     EXPECT_EQ(backend.shown().row_text(1).substr(0, 3), "bye");
 }
 
@@ -182,11 +176,11 @@ TEST_F(ReadNumberTest, RefusalOnRow24ScrollsTheSameLayoutUp) {
     EXPECT_EQ(screen().cursor_row(), 24);
 }
 
-TEST_F(ReadNumberTest, CtrlCBreaksAndEndsTheProgramAfterAKey) {
+TEST_F(ReadNumberTest, CtrlCBreaksAndGivesNoNumberAfterAKey) {
     backend.type_text("12");
     backend.type(key::plain(key::kCtrlC));
     backend.type("x", Millis{700});
-    EXPECT_THROW(console.console_read_number(kHeight, NumberKind::kSingle), ProgramExit);
+    EXPECT_EQ(console.console_read_number(kHeight, NumberKind::kSingle), std::nullopt);
     EXPECT_EQ(backend.now(), Millis{700});
     const Screen& shown = backend.shown();
     EXPECT_EQ(trimmed(shown, 6), std::string(kHeight) + "12");

@@ -23,6 +23,20 @@ struct GameState {
     float flagged_mines = 0;
 };
 
+// A board to play: its size in cells and its number of mines.
+struct BoardSpec {
+    float width = 0;
+    float height = 0;
+    std::int16_t bomb_count = 0;
+    friend bool operator==(const BoardSpec&, const BoardSpec&) = default;
+};
+
+inline void take_board(GameState& state, const BoardSpec& board) {
+    state.board_width = board.width;
+    state.board_height = board.height;
+    state.bomb_count = board.bomb_count;
+}
+
 inline constexpr std::int16_t MINE_MARK = -1;
 inline constexpr int COLUMN_OFFSET = 5;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/keys.h"
+
 namespace qolt {
 
 void Viewport::set_size(int rows, int cols) {
@@ -9,6 +11,14 @@ void Viewport::set_size(int rows, int cols) {
     cols_ = cols;
     rows_shown_ = std::clamp(rows, kMinRows, Screen::kRows);
     first_row_ = std::min(first_row_, Screen::kRows - rows_shown_ + 1);
+}
+
+bool Viewport::hold_back_keys(std::deque<std::string>& arrived) const {
+    if (!too_small()) return false;
+    const bool leave =
+        std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) != arrived.end();
+    arrived.clear();
+    return leave;
 }
 
 std::vector<std::string> Viewport::notice() const {

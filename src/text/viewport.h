@@ -3,6 +3,7 @@
 // Pure: every platform's backend asks it and does its own drawing.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     bool too_small() const { return cols_ < kMinCols || rows_ < kMinRows; }
     // The notice's lines, each cut to the device's width.
     std::vector<std::string> notice() const;
+    // Keys that arrive while the notice shows: nobody sees the game, so they would act
+    // blind and are dropped, `arrived` emptied. True when Escape was among them: the way
+    // out that the notice offers, and the run should end.
+    bool hold_back_keys(std::deque<std::string>& arrived) const;
 
     // Model rows on the device: 25, 24 or 23.
     int rows_shown() const { return rows_shown_; }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "testing/screen_fixtures.h"
+#include "text/keys.h"
 
 namespace qolt {
 namespace {
@@ -28,6 +30,32 @@ TEST(Viewport, SizeDecidesTheRowsShownAndTheNotice) {
         SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
         EXPECT_EQ(view.too_small(), c.too_small);
         EXPECT_EQ(view.rows_shown(), c.rows_shown);
+    }
+}
+
+TEST(Viewport, KeysBehindTheNoticeAreDroppedAndEscapeLeaves) {
+    const std::string escape = key::plain(key::kEscape);
+    struct Case {
+        const char* name;
+        int rows;
+        int cols;
+        std::deque<std::string> arrived;
+        bool leave;
+        std::deque<std::string> kept;
+    };
+    const std::vector<Case> cases{
+        {"big enough: every key goes on", 23, 80, {"w", escape, " "}, false, {"w", escape, " "}},
+        {"too small: keys dropped", 22, 80, {"w", " ", key::plain(key::kCtrlC)}, false, {}},
+        {"too small: Escape among them leaves", 23, 79, {"w", escape, "d"}, true, {}},
+        {"too small: an extended key is not Escape", 20, 60, {key::extended(27)}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewport view;
+        view.set_size(c.rows, c.cols);
+        std::deque<std::string> arrived = c.arrived;
+        EXPECT_EQ(view.hold_back_keys(arrived), c.leave);
+        EXPECT_EQ(arrived, c.kept);
     }
 }
 

@@ -5,7 +5,6 @@
 namespace qolt {
 
 void Game::draw_board() {
-    console.console_select_text_mode();
     console.console_clear();
     console.console_set_color(palette::kWhite, palette::kBlack);
     for (float x = 1, last_x = state.board_width; x <= last_x; x += 1) {

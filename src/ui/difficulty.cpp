@@ -42,14 +42,7 @@ double key_number(std::string_view key) {
 
 }  // namespace
 
-void DifficultyMenu::take_board(const DifficultyPreset& preset) {
-    state_.board_width = preset.board_width;
-    state_.board_height = preset.board_height;
-    state_.bomb_count = preset.bomb_count;
-}
-
-void DifficultyMenu::select_difficulty() {
-    console_.console_select_text_mode();
+MenuChoice DifficultyMenu::select_difficulty() {
     console_.console_clear();
     for (const MenuLine& line : kMenu) {
         if (line.foreground) console_.console_set_color(*line.foreground);
@@ -59,36 +52,35 @@ void DifficultyMenu::select_difficulty() {
     double choice = 0;
     for (;;) {
         const std::string key = console_.console_read_key();
-        if (key.size() == 1 && key[0] == key::kEscape) console_.program_exit();
+        if (key.size() == 1 && key[0] == key::kEscape) return Ending::LEFT;
         choice = key_number(key);
         if (choice > 0 && choice < 5) break;
     }
 
     const auto chosen = static_cast<float>(choice);
     for (std::size_t i = 0; i < DIFFICULTY_PRESETS.size(); ++i) {
-        if (chosen == static_cast<float>(i + 1)) {
-            take_board(DIFFICULTY_PRESETS[i]);
-            return;
-        }
+        if (chosen == static_cast<float>(i + 1)) return DIFFICULTY_PRESETS[i].board;
     }
 
-    state_.board_height =
-        static_cast<float>(console_.console_read_number(kHeightPrompt, NumberKind::kSingle));
-    state_.board_width =
-        static_cast<float>(console_.console_read_number(kWidthPrompt, NumberKind::kSingle));
-    state_.bomb_count = static_cast<std::int16_t>(
-        console_.console_read_number(kBombsPrompt, NumberKind::kInteger16));
-
+    const std::optional<double> height =
+        console_.console_read_number(kHeightPrompt, NumberKind::kSingle);
+    if (!height) return Ending::BROKEN;
+    const std::optional<double> width =
+        console_.console_read_number(kWidthPrompt, NumberKind::kSingle);
+    if (!width) return Ending::BROKEN;
+    const std::optional<double> bombs =
+        console_.console_read_number(kBombsPrompt, NumberKind::kInteger16);
+    if (!bombs) return Ending::BROKEN;
+    BoardSpec board{static_cast<float>(*width), static_cast<float>(*height),
+                    static_cast<std::int16_t>(*bombs)};
     // Whole cells only: a fractional size lets the cursor off the grid and admits too many mines.
-    state_.board_height = round_half_even(state_.board_height);
-    state_.board_width = round_half_even(state_.board_width);
-
-    const float width = state_.board_width;
-    const float height = state_.board_height;
-    const bool fits = width > 1 && width < kMaxWidth && height > 1 && height < kMaxHeight &&
-                      static_cast<double>(state_.bomb_count) <
-                          static_cast<double>(width) * static_cast<double>(height) - 2;
-    if (!fits) take_board(kFallback);
+    board.height = round_half_even(board.height);
+    board.width = round_half_even(board.width);
+    const bool fits = board.width > 1 && board.width < kMaxWidth && board.height > 1 &&
+                      board.height < kMaxHeight &&
+                      static_cast<double>(board.bomb_count) <
+                          static_cast<double>(board.width) * static_cast<double>(board.height) - 2;
+    return fits ? board : kFallback.board;
 }
 
 }  // namespace qolt

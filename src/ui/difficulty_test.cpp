@@ -52,33 +52,29 @@ struct MenuRun {
 
     VirtualBackend backend;
     Console console{backend};
-    GameState state;
-    DifficultyMenu menu{console, state};
+    DifficultyMenu menu{console};
 };
 
-struct Board {
-    float width;
-    float height;
-    std::int16_t bombs;
-};
+using Board = BoardSpec;
 
-void expect_board(const GameState& state, const Board& board) {
-    EXPECT_EQ(state.board_width, board.width);
-    EXPECT_EQ(state.board_height, board.height);
-    EXPECT_EQ(state.bomb_count, board.bombs);
+void expect_board(const MenuChoice& choice, const Board& board) {
+    const BoardSpec* chosen = std::get_if<BoardSpec>(&choice);
+    ASSERT_NE(chosen, nullptr) << "the menu ended the run";
+    EXPECT_EQ(chosen->width, board.width);
+    EXPECT_EQ(chosen->height, board.height);
+    EXPECT_EQ(chosen->bomb_count, board.bomb_count);
 }
 
-void expect_untouched(const GameState& state) {
-    EXPECT_EQ(state.board_width, 0.0F);
-    EXPECT_EQ(state.board_height, 0.0F);
-    EXPECT_EQ(state.bomb_count, 0);
+void expect_ending(const MenuChoice& choice, Ending ending) {
+    const Ending* end = std::get_if<Ending>(&choice);
+    ASSERT_NE(end, nullptr) << "the menu gave a board";
+    EXPECT_EQ(*end, ending);
 }
 
 TEST(DifficultyMenu, EscapeEndsTheProgramWithTheMenuShown) {
     MenuRun run;
     run.backend.type(key::plain(key::kEscape));
-    EXPECT_THROW(run.menu.select_difficulty(), ProgramExit);
-    expect_untouched(run.state);
+    expect_ending(run.menu.select_difficulty(), Ending::LEFT);
 
     struct Row {
         std::string_view text;
@@ -113,7 +109,7 @@ TEST(DifficultyMenu, EscapeEndsTheProgramWithTheMenuShown) {
 TEST(DifficultyMenu, SetsForegroundsOnlyAndStartsInTheColoursInEffect) {
     MenuRun run(7, 1);
     run.backend.type(key::plain(key::kEscape));
-    EXPECT_THROW(run.menu.select_difficulty(), ProgramExit);
+    expect_ending(run.menu.select_difficulty(), Ending::LEFT);
     const Screen& screen = run.console.screen();
     EXPECT_EQ(screen.cell(1, 30).fg, 7);
     EXPECT_EQ(screen.cell(2, 30).fg, 2);
@@ -129,14 +125,14 @@ TEST(DifficultyMenu, PresetsAreStoredAndNothingIsPrinted) {
     const std::array<Board, 3> boards{{{10, 10, 25}, {15, 15, 40}, {20, 20, 50}}};
     MenuRun reference;
     reference.backend.type(key::plain(key::kEscape));
-    EXPECT_THROW(reference.menu.select_difficulty(), ProgramExit);
+    expect_ending(reference.menu.select_difficulty(), Ending::LEFT);
 
     for (std::size_t i = 0; i < boards.size(); ++i) {
         SCOPED_TRACE("key " + std::to_string(i + 1));
         MenuRun run;
         run.backend.type(std::to_string(i + 1));
-        run.menu.select_difficulty();
-        expect_board(run.state, boards[i]);
+        const MenuChoice choice = run.menu.select_difficulty();
+        expect_board(choice, boards[i]);
         EXPECT_TRUE(same_screen(run.console.screen(), reference.console.screen()));
     }
 }
@@ -163,8 +159,8 @@ TEST(DifficultyMenu, OtherKeysAreDroppedWithoutOutput) {
         run.backend.type(text);
         // Arriving later, so the menu has to wait for it after the dropped key.
         run.backend.type("2", Millis{300});
-        run.menu.select_difficulty();
-        expect_board(run.state, {15, 15, 40});
+        const MenuChoice choice = run.menu.select_difficulty();
+        expect_board(choice, {15, 15, 40});
         EXPECT_TRUE(same_screen(run.console.screen(), reference.console.screen()));
         EXPECT_EQ(run.backend.keys_left(), 0U);
     }
@@ -173,8 +169,8 @@ TEST(DifficultyMenu, OtherKeysAreDroppedWithoutOutput) {
 TEST(DifficultyMenu, WaitsForAKeyThatComesLater) {
     MenuRun run;
     run.backend.type("1", Millis{5000});
-    run.menu.select_difficulty();
-    expect_board(run.state, {10, 10, 25});
+    const MenuChoice choice = run.menu.select_difficulty();
+    expect_board(choice, {10, 10, 25});
     EXPECT_GE(run.backend.now(), Millis{5000});
 }
 
@@ -257,10 +253,30 @@ TEST(DifficultyMenu, CustomEntries) {
         MenuRun run;
         run.backend.type("4");
         run.backend.type_text(c.typed);
-        run.menu.select_difficulty();
-        expect_board(run.state, c.board);
+        const MenuChoice choice = run.menu.select_difficulty();
+        expect_board(choice, c.board);
         EXPECT_EQ(run.backend.keys_left(), 0U);
         if (!c.rows.empty()) expect_rows_below_the_menu(run.console.screen(), c.rows);
+    }
+}
+
+TEST(DifficultyMenu, CtrlCInAnyOfTheThreeEntriesEndsTheRunAsABreak) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"height", "12"},
+        {"width", "12\r"},
+        {"number of bombs", "12\r10\r3"},
+    };
+    for (const auto& [name, before] : cases) {
+        SCOPED_TRACE(name);
+        MenuRun run;
+        run.backend.type("4");
+        run.backend.type_text(before);
+        run.backend.type(key::plain(key::kCtrlC));
+        run.backend.type("x", Millis{10});
+        expect_ending(run.menu.select_difficulty(), Ending::BROKEN);
+        EXPECT_EQ(run.backend.keys_left(), 0U) << "the key after the break was not awaited";
+        EXPECT_EQ(run.console.screen().row_text(run.console.screen().cursor_row() - 2),
+                  padded("*Break*"));
     }
 }
 

@@ -1,28 +1,27 @@
 // The game: one object that owns the run's state and grids and draws on one
-// console. Its operations take nothing and return nothing; they work on the
-// state directly, as the rest of the program expects.
+// console. Its operations work on the state directly; those that can end the
+// run say how it ended.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/console.h"
 #include "model/game_state.h"
+#include "model/moves.h"
 #include "model/random.h"
 #include "ui/difficulty.h"
 #include "ui/title.h"
 
 namespace qolt {
 
-// What a revealed mine-free cell shows: the zero glyph for 0, otherwise the
-// last digit of the count.
-char count_glyph(std::int16_t count, char zero_glyph);
-
 class Game {
 public:
     explicit Game(Console& game_console)
-        : console(game_console), title(game_console), difficulty(game_console, state) {}
+        : console(game_console), title(game_console), difficulty(game_console) {}
 
-    [[noreturn]] void run_game();
+    // From the title to the end of one game.
+    Ending run_game();
 
     void random_seed_from_clock() {
         random.seed(static_cast<std::uint32_t>(console.seconds_since_midnight()));
@@ -36,13 +35,15 @@ public:
     void draw_board();
     void redraw_cursor();
 
-    [[noreturn]] void run_key_loop();
-    void toggle_flag();
-    [[noreturn]] void announce_win();
+    // Plays until the game is won, lost or left.
+    Ending run_key_loop();
+    // Flags or unflags the cursor cell; WON when that flagged the last mine.
+    std::optional<Ending> toggle_flag();
+    void announce_win();
 
-    void open_cell();
-    void reveal_cross();
-    [[noreturn]] void show_all_mines();
+    // Opens the cursor cell; LOST when it held a mine.
+    std::optional<Ending> open_cell();
+    void show_all_mines();
 
     Console& console;
     GameState state;

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,7 @@ bool step_cursor(GameState& state, std::string_view key) {
 
 }  // namespace
 
-void Game::run_key_loop() {
+Ending Game::run_key_loop() {
     const std::string enter = key::plain(key::kEnter);
     const std::string space = key::plain(key::kSpace);
     const std::string escape = key::plain(key::kEscape);
@@ -46,33 +47,28 @@ void Game::run_key_loop() {
             const std::string key = lower_cased(console.console_read_key());
             if (step_cursor(state, key)) break;
             if (key == enter) {
-                toggle_flag();
+                if (const std::optional<Ending> end = toggle_flag()) return *end;
                 break;
             }
             if (key == space) {
-                open_cell();
+                if (const std::optional<Ending> end = open_cell()) return *end;
                 break;
             }
-            if (key == escape) console.program_exit();
+            if (key == escape) return Ending::LEFT;
         }
     }
 }
 
-void Game::toggle_flag() {
-    // A revealed glyph is not kept: flagging and unflagging a revealed cell covers it.
-    char& shown = cell_at(shown_grid, state.cursor_x, state.cursor_y);
-    shown = shown == GLYPH_FLAG ? GLYPH_HIDDEN : GLYPH_FLAG;
-    const bool mine = cell_at(mine_grid, state.cursor_x, state.cursor_y) == MINE_MARK;
-    if (shown == GLYPH_FLAG && mine) state.flagged_mines += 1;
-    if (shown == GLYPH_HIDDEN && mine) state.flagged_mines -= 1;
-    if (static_cast<float>(state.bomb_count) == state.flagged_mines) announce_win();
+std::optional<Ending> Game::toggle_flag() {
+    if (!qolt::toggle_flag(state, mine_grid, shown_grid)) return std::nullopt;
+    announce_win();
+    return Ending::WON;
 }
 
 void Game::announce_win() {
     // redraw_cursor left the text cursor at column 1 of the row below the cursor cell.
     console.console_print_line("you win");
     console.console_pause(0);
-    console.program_exit();
 }
 
 }  // namespace qolt

@@ -39,7 +39,7 @@ TEST(KeyLoop, MovesStepOneCellAndStopAtTheEdges) {
         rig.backend.type_text(c.setup);
         rig.backend.type(c.key, Millis{10});
         rig.backend.type(kEscape);
-        rig.run_loop();
+        EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.game.state.cursor_x, static_cast<float>(c.to_x));
         EXPECT_EQ(rig.game.state.cursor_y, static_cast<float>(c.to_y));
@@ -86,7 +86,7 @@ TEST(KeyLoop, KeysOutsideTheTableWriteNothing) {
             first = false;
         }
         rig.backend.type(kEscape, first ? Millis{10} : Millis{0});
-        rig.run_loop();
+        EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.written_places(), std::vector<ScreenPlace>{});
         const Screen& before = rig.backend.arrivals.back();
@@ -130,7 +130,7 @@ TEST(KeyLoop, FlagsAndTheFlaggedMineCount) {
         rig.lay_out({"*...", "....", "..**"});
         rig.backend.type_text(c.keys);
         rig.backend.type(kEscape);
-        rig.run_loop();
+        EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.grid_rows(), c.rows);
         EXPECT_EQ(rig.shown_rows(), c.rows);
@@ -149,7 +149,7 @@ TEST_F(WinTest, FlaggingTheLastMinePrintsYouWinBelowTheCursorRowAndEndsAfterAKey
     // "q" is typed before the win and must not end the wait.
     backend.type_text("d\ra\rq");
     backend.type("x", Millis{1000});
-    run_loop();
+    EXPECT_EQ(run_loop(), Ending::WON);
 
     EXPECT_EQ(backend.now(), Millis{1000});
     EXPECT_EQ(game.state.flagged_mines, 2);
@@ -176,7 +176,7 @@ TEST_F(WinTest, WinOnRow23ScrollsTheBoardUpOneRow) {
     backend.type_text(std::string(21, 's'));
     backend.type_text("\r");
     backend.type("x", Millis{1000});
-    run_loop();
+    EXPECT_EQ(run_loop(), Ending::WON);
 
     const Screen& screen = console.screen();
     EXPECT_EQ(screen.row_text(1).substr(0, 9), "     ##* ");
@@ -197,7 +197,7 @@ TEST_F(WinTest, WithNoMineTheFirstEnterWins) {
     // Moves and Space never test for the win; the Enter that follows does.
     backend.type_text("ds \r");
     backend.type("x", Millis{1000});
-    run_loop();
+    EXPECT_EQ(run_loop(), Ending::WON);
 
     EXPECT_EQ(console.screen().row_text(3).substr(0, 9), "you win# ");
     EXPECT_EQ(game.shown_grid(2, 2), GLYPH_FLAG);
@@ -209,7 +209,7 @@ TEST_F(WinTest, ANegativeMineCountIsNeverWon) {
     game.state.bomb_count = -1;
     backend.type_text("\r\r\rd\rd\rs\r \r\ra\r");
     backend.type(kEscape);
-    run_loop();
+    EXPECT_EQ(run_loop(), Ending::LEFT);
 
     EXPECT_FALSE(screen_shows(console.screen(), "you win"));
     EXPECT_EQ(game.state.flagged_mines, 0);
@@ -221,7 +221,7 @@ TEST(KeyLoop, EscapeEndsAtOnceLeavingTheBoardAsItWas) {
     rig.backend.marking = true;
     rig.backend.type_text("d\rs d");
     rig.backend.type(kEscape, Millis{10});
-    rig.run_loop();
+    EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
     EXPECT_EQ(rig.written_places(), std::vector<ScreenPlace>{});
     EXPECT_EQ(screen_difference(rig.backend.arrivals.back(), rig.backend.shown()), "");

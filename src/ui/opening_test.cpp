@@ -8,14 +8,6 @@
 namespace qolt::game_test {
 namespace {
 
-TEST(CountGlyph, ZeroGivesTheZeroGlyphOtherCountsTheirDigit) {
-    EXPECT_EQ(count_glyph(0, GLYPH_EMPTY), GLYPH_EMPTY);
-    EXPECT_EQ(count_glyph(0, GLYPH_BLANK), GLYPH_BLANK);
-    for (std::int16_t count = 1; count <= 8; ++count) {
-        EXPECT_EQ(count_glyph(count, GLYPH_BLANK), static_cast<char>('0' + count));
-    }
-}
-
 TEST(Opening, SpaceUncoversTheCursorsRowAndColumn) {
     struct Case {
         const char* name;
@@ -45,7 +37,7 @@ TEST(Opening, SpaceUncoversTheCursorsRowAndColumn) {
         rig.lay_out(c.layout);
         rig.backend.type_text(c.keys);
         rig.backend.type(key::plain(key::kEscape));
-        rig.run_loop();
+        EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.grid_rows(), c.rows);
         EXPECT_EQ(rig.shown_rows(), c.rows);
@@ -62,7 +54,7 @@ TEST(Opening, CursorCellWithACountKeepsItsDigit) {
     rig.lay_out({"...", ".*.", "..."});
     rig.backend.type_text(" ");
     rig.backend.type(key::plain(key::kEscape));
-    rig.run_loop();
+    EXPECT_EQ(rig.run_loop(), Ending::LEFT);
     EXPECT_EQ(rig.shown_rows(), (std::vector<std::string>{"111", "1##", "1##"}));
 }
 
@@ -74,7 +66,7 @@ TEST_F(LossTest, OpeningAMineShowsEveryMineInRedAndEndsAfterAKey) {
     // "q" is typed before the loss and must not end the wait.
     backend.type_text("\rdd\rass q");
     backend.type("x", Millis{1000});
-    run_loop();
+    EXPECT_EQ(run_loop(), Ending::LOST);
 
     EXPECT_EQ(backend.now(), Millis{1000});
     EXPECT_EQ(shown_rows(), (std::vector<std::string>{"@#*#@", "#####", "#@###"}));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testing/game_test_support.h"
+#include "ui/run_once.h"
 
 namespace qolt::game_test {
 namespace {
@@ -52,15 +53,6 @@ std::string moves_to(int& x, int& y, int to_x, int to_y) {
     for (; y < to_y; ++y) keys += 's';
     for (; y > to_y; --y) keys += 'w';
     return keys;
-}
-
-void run_to_the_end(Game& game) {
-    try {
-        game.run_game();
-    } catch (const ProgramExit& end) {
-        EXPECT_EQ(end.status, 0);
-        return;
-    }
 }
 
 // The index of the first recorded screen at or after `from` that passes `test`, or -1.
@@ -114,7 +106,7 @@ TEST(WholeRun, BoardOneChosenDuringTheTitleAndWonByFlaggingEveryMine) {
     rig.backend.type(keys.substr(0, 1), Millis{3000});
     rig.backend.type_text(keys.substr(1));
     rig.backend.type("x", Millis{1000});
-    run_to_the_end(rig.game);
+    EXPECT_EQ(rig.game.run_game(), Ending::WON);
 
     EXPECT_EQ(rig.backend.keys_left(), 0U);
     EXPECT_EQ(rig.backend.now(), Millis{4500});
@@ -175,7 +167,7 @@ TEST(WholeRun, CustomBoardTypedInAndLostOnAMine) {
         rig.backend.type(std::string(1, c), Millis{10});
     }
     rig.backend.type("x", Millis{1000});
-    run_to_the_end(rig.game);
+    EXPECT_EQ(rig.game.run_game(), Ending::LOST);
 
     EXPECT_EQ(rig.backend.keys_left(), 0U);
     EXPECT_EQ(rig.game.state.board_width, 6);
@@ -214,6 +206,123 @@ TEST(WholeRun, CustomBoardTypedInAndLostOnAMine) {
     EXPECT_GT(menu, red_title);
     EXPECT_GT(entries, menu);
     EXPECT_GT(board, entries);
+}
+
+// Keys for a whole run on the first board, seeded from kClock: "1" once both titles
+// have run their course, then `play`, then, a second later, the key that ends a wait.
+void script_board_one(VirtualBackend& backend, const std::string& play) {
+    backend.set_seconds_since_midnight(kClock);
+    backend.type("1", Millis{4500});
+    backend.type_text(play);
+    backend.type("x", Millis{1000});
+}
+
+// The keys that flag every mine of the first board of a kClock run.
+std::string flags_on_every_mine() {
+    const MineGrid mines = mines_of_a_run(10, 10, 25);
+    std::string keys;
+    int x = 1;
+    int y = 1;
+    for (int column = 1; column <= 10; ++column) {
+        for (int row = 1; row <= 10; ++row) {
+            if (mines(column, row) == MINE_MARK) keys += moves_to(x, y, column, row) + "\r";
+        }
+    }
+    return keys;
+}
+
+// The keys that open the first mine of the first board of a kClock run.
+std::string opening_a_mine() {
+    const MineGrid mines = mines_of_a_run(10, 10, 25);
+    int x = 1;
+    int y = 1;
+    for (int column = 1; column <= 10; ++column) {
+        for (int row = 1; row <= 10; ++row) {
+            if (mines(column, row) == MINE_MARK) return moves_to(x, y, column, row) + " ";
+        }
+    }
+    ADD_FAILURE() << "a board without mines";
+    return {};
+}
+
+// A backend on whose behalf the platform ends the run at the first wait with no key
+// to come, as a signal or a console too small to show the game would.
+class EndingBackend : public VirtualBackend {
+public:
+    explicit EndingBackend(Ending ending) : ending_(ending) {}
+    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
+        if (!deadline && keys_left() == 0) throw RunEnded{ending_};
+        VirtualBackend::read_keys(keys, deadline);
+    }
+
+private:
+    Ending ending_;
+};
+
+TEST(RunOnce, EveryEndingComesBackAsItsValue) {
+    const std::string escape = key::plain(key::kEscape);
+    struct Case {
+        const char* name;
+        std::string menu_key;  // in place of "1"
+        std::string play;
+        Ending ending;
+        bool key_ends_it;  // a last key ends the wait of a win, loss or break
+    };
+    const std::vector<Case> cases{
+        {"every mine flagged", "1", flags_on_every_mine(), Ending::WON, true},
+        {"a mine opened", "1", opening_a_mine(), Ending::LOST, true},
+        {"Escape in the menu", escape, "", Ending::LEFT, false},
+        {"Escape during play", "1", "dd" + escape, Ending::LEFT, false},
+        {"Ctrl+C in custom entry", "4", "12" + key::plain(key::kCtrlC), Ending::BROKEN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualBackend backend;
+        backend.set_seconds_since_midnight(kClock);
+        backend.type(c.menu_key, Millis{4500});
+        backend.type_text(c.play);
+        if (c.key_ends_it) backend.type("x", Millis{1000});
+        EXPECT_EQ(run_once(backend), c.ending);
+        EXPECT_EQ(backend.keys_left(), 0U);
+    }
+}
+
+TEST(RunOnce, WhatTheBackendEndsComesBackAsItsValueAfterTheLastScreenShows) {
+    for (const Ending ending : {Ending::INTERRUPTED, Ending::LEFT}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        EndingBackend backend(ending);
+        backend.type("1", Millis{4500});
+        backend.type_text("dd");
+        EXPECT_EQ(run_once(backend), ending);
+        // Ended in the wait for the key after "dd": the board is up with the cursor moved.
+        EXPECT_EQ(backend.shown().row_text(1).substr(0, 15), "     ##########");
+        EXPECT_EQ(backend.shown().cell(1, 8).fg, 4);
+    }
+}
+
+TEST(RunOnce, ASecondRunOnTheSameBackendIsAFreshGame) {
+    // Alone, the losing run of the first board.
+    WatchingBackend alone;
+    alone.recording = true;
+    script_board_one(alone, opening_a_mine());
+    ASSERT_EQ(run_once(alone), Ending::LOST);
+
+    // The same run after a won one: its own title, menu and mines, and no flag or
+    // flagged mine of the first game left over.
+    WatchingBackend backend;
+    script_board_one(backend, flags_on_every_mine());
+    ASSERT_EQ(run_once(backend), Ending::WON);
+    backend.recording = true;
+    script_board_one(backend, opening_a_mine());
+    EXPECT_EQ(run_once(backend), Ending::LOST);
+    EXPECT_EQ(backend.keys_left(), 0U);
+
+    ASSERT_EQ(backend.presented.size(), alone.presented.size());
+    for (std::size_t i = 0; i < alone.presented.size(); ++i) {
+        EXPECT_EQ(screen_difference(backend.presented[i], alone.presented[i]), "")
+            << "screen " << i;
+    }
+    EXPECT_TRUE(title_in(backend.presented.front(), 7, false));
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ static_assert(kBlankLine.size() == 78);
 }  // namespace
 
 void TitleScreen::show_title() {
-    console_.console_select_text_mode();
     for (int i = 0; i < 4; ++i) console_.console_print_line(kBlankLine);
     for (std::string_view row : TITLE_ART) console_.console_print_line(row);
     console_.console_print_line("");

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
 #include "platform/posix/posix_terminal.h"
-#include "ui/game.h"
+#include "ui/run_once.h"
 
 int main() {
     std::string error;
@@ -14,15 +13,10 @@ int main() {
         std::fprintf(stderr, "qolt: %s\n", error.c_str());
         return 1;
     }
-    qolt::ProgramExit exit;
-    try {
-        qolt::Console console(*terminal);
-        qolt::Game game(console);
-        game.run_game();
-    } catch (const qolt::ProgramExit& end) {
-        exit = end;
-    }
+    const qolt::Ending ending = qolt::run_once(*terminal);
+    const int signal = ending == qolt::Ending::INTERRUPTED ? terminal->ending_signal() : 0;
     terminal.reset();  // the terminal as it was found, before anything else
-    if (exit.signal != 0) qolt::die_of_signal(exit.signal);
-    return exit.status;
+    if (signal != 0) qolt::die_of_signal(signal);
+    // Every ending of the game itself is an orderly one.
+    return 0;
 }

@@ -102,6 +102,7 @@ struct TerminalBackend::Session {
     KeyDecoder decoder;
     bool repaint_due = false;
     bool hung_up = false;
+    int ending_signal = 0;
 
     Session() = default;
     Session(const Session&) = delete;
@@ -174,7 +175,7 @@ struct TerminalBackend::Session {
 
     // Signals that arrived since the last look; exits and stops only during a wait.
     void handle_signals(bool waiting) {
-        if (waiting && signals::exit_signal() != 0) throw ProgramExit{0, signals::exit_signal()};
+        if (waiting && signals::exit_signal() != 0) end_by(signals::exit_signal());
         if (waiting && signals::take_stop()) suspend();
         if (signals::take_continue()) {
             // Whoever stopped us may have changed the modes and drawn over the screen.
@@ -226,18 +227,18 @@ struct TerminalBackend::Session {
         }
     }
 
-    // While the notice shows nobody sees the game, so its keys would act blind; Escape is
-    // the way out that the notice offers.
     void hold_back_while_hidden(std::deque<std::string>& arrived) const {
-        if (!display.view().too_small()) return;
-        if (std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) != arrived.end())
-            throw ProgramExit{};
-        arrived.clear();
+        if (display.view().hold_back_keys(arrived)) throw RunEnded{Ending::LEFT};
     }
 
     [[noreturn]] void hang_up() {
         hung_up = true;
-        throw ProgramExit{0, SIGHUP};
+        end_by(SIGHUP);
+    }
+
+    [[noreturn]] void end_by(int signal) {
+        ending_signal = signal;
+        throw RunEnded{Ending::INTERRUPTED};
     }
 };
 
@@ -335,6 +336,8 @@ void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Mil
 }
 
 Millis TerminalBackend::now() { return monotonic_now(); }
+
+int TerminalBackend::ending_signal() const { return session_->ending_signal; }
 
 std::int32_t TerminalBackend::seconds_since_midnight() {
     const std::time_t t = std::time(nullptr);

@@ -26,6 +26,10 @@ public:
     Millis now() override;
     std::int32_t seconds_since_midnight() override;
 
+    // The signal that ended the run (an exit signal, or SIGHUP when the terminal
+    // went away), once a wait has thrown RunEnded{INTERRUPTED}; 0 before.
+    int ending_signal() const;
+
 private:
     struct Session;
     explicit TerminalBackend(std::unique_ptr<Session> session);

@@ -256,7 +256,7 @@ TEST_F(Pty, ReadKeysReturnsAtItsDeadlineAndOnlyLooksWhenItHasPassed) {
     EXPECT_EQ(keys, std::deque<std::string>{"x"});
 }
 
-TEST_F(Pty, SigtermDuringAWaitEndsItWithProgramExit) {
+TEST_F(Pty, SigtermDuringAWaitEndsTheRunAsInterrupted) {
     open_backend();
     const pthread_t waiter = ::pthread_self();
     std::thread sender([waiter] {
@@ -264,15 +264,16 @@ TEST_F(Pty, SigtermDuringAWaitEndsItWithProgramExit) {
         ::pthread_kill(waiter, SIGTERM);
     });
     std::deque<std::string> keys;
-    int signal = 0;
+    EXPECT_EQ(backend->ending_signal(), 0);
+    std::optional<Ending> ending;
     try {
         backend->read_keys(keys, backend->now() + Millis{5000});
-    } catch (const ProgramExit& exit) {
-        signal = exit.signal;
-        EXPECT_EQ(exit.status, 0);
+    } catch (const RunEnded& end) {
+        ending = end.ending;
     }
     sender.join();
-    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_EQ(ending, Ending::INTERRUPTED);
+    EXPECT_EQ(backend->ending_signal(), SIGTERM);
 
     backend.reset();
     struct sigaction action {};
@@ -289,13 +290,14 @@ TEST_F(Pty, TheWindowClosedEndsTheWaitAsAHangup) {
     ::close(master);
     master = -1;
     std::deque<std::string> keys;
-    int signal = 0;
+    std::optional<Ending> ending;
     try {
         backend->read_keys(keys, backend->now() + Millis{5000});
-    } catch (const ProgramExit& exit) {
-        signal = exit.signal;
+    } catch (const RunEnded& end) {
+        ending = end.ending;
     }
-    EXPECT_EQ(signal, SIGHUP);
+    EXPECT_EQ(ending, Ending::INTERRUPTED);
+    EXPECT_EQ(backend->ending_signal(), SIGHUP);
 }
 
 struct EndCase {
@@ -397,7 +399,14 @@ TEST_F(Pty, EscapeLeavesWhileTheNoticeShows) {
     read_output(master);
     write_input(master, "\x1b");
     std::deque<std::string> keys;
-    EXPECT_THROW(backend->read_keys(keys, std::nullopt), ProgramExit);
+    std::optional<Ending> ending;
+    try {
+        backend->read_keys(keys, std::nullopt);
+    } catch (const RunEnded& end) {
+        ending = end.ending;
+    }
+    EXPECT_EQ(ending, Ending::LEFT);
+    EXPECT_EQ(backend->ending_signal(), 0);
     backend.reset();
     AnsiInterpreter t(20, 60, false);
     t.feed(read_output(master));
@@ -492,16 +501,15 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
         if (!game) ::_exit(2);
         Screen screen;
         screen.write("still here");
-        int signal = 0;
         try {
             std::deque<std::string> keys;
             for (;;) {
                 game->present(screen);
                 game->read_keys(keys, std::nullopt);
             }
-        } catch (const ProgramExit& exit) {
-            signal = exit.signal;
+        } catch (const RunEnded&) {
         }
+        const int signal = game->ending_signal();
         game.reset();
         die_of_signal(signal);
     });

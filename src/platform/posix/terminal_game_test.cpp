@@ -82,7 +82,6 @@ struct GameRun {
     void play() {
         try {
             game.run_game();
-        } catch (const ProgramExit&) {
         } catch (const VirtualBackend::ScriptExhausted&) {
         }
     }

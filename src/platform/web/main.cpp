@@ -1,28 +1,31 @@
-// qolt in a browser page: one run of the game, then the page offers another.
+// qolt in a browser page: a run of the game, then another each time the page asks.
 #include <emscripten.h>
 
-#include "console/console.h"
 #include "platform/web/web_backend.h"
-#include "ui/game.h"
+#include "ui/run_once.h"
 
+// Tells the page the game is over and sleeps until it calls Module.qoltNewGame:
+// the next game runs in the same module, which is not loaded again.
 // NOLINTNEXTLINE: a JavaScript body
 // clang-format off
-EM_JS(void, qolt_page_game_over, (), {
-    if (Module.qoltGameOver) Module.qoltGameOver();
+EM_ASYNC_JS(void, qolt_page_game_over, (), {
+    await new Promise(function(resolve) {
+        Module.qoltNewGame = function() {
+            Module.qoltNewGame = null;
+            resolve();
+        };
+        if (Module.qoltGameOver) Module.qoltGameOver();
+    });
 });
 // clang-format on
 
 int main() {
-    {
-        qolt::WebBackend page;
-        try {
-            qolt::Console console(page);
-            qolt::Game game(console);
-            game.run_game();
-        } catch (const qolt::ProgramExit&) {
-            // The last screen stays where it is, as in a terminal.
+    for (;;) {
+        {
+            qolt::WebBackend page;
+            // Every ending leaves the last screen where it is, as in a terminal.
+            qolt::run_once(page);
         }
+        qolt_page_game_over();
     }
-    qolt_page_game_over();
-    return 0;
 }

@@ -41,6 +41,7 @@
   let last = null;      // the frame on screen
   let lastCursor = -1;  // the cell the cursor mark is on, or -1
   let game = null;      // the running instance
+  let ended = null;     // the instance whose game is over, which can play another
 
   function escape(text) {
     return text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
@@ -342,6 +343,7 @@
   // ---- Runs ----
 
   function gameOver() {
+    ended = game;
     game = null;
     status.hidden = false;
     announce('The game is over.');
@@ -353,6 +355,14 @@
     last = null;
     board = null;
     seen = {name: null, prompt: null, flags: 0};
+    // Keys reach the game from the page itself; after a run, from the game's box.
+    if (document.activeElement === again) gameBox.focus({preventScroll: true});
+    if (ended && ended.qoltNewGame) {
+      game = ended;
+      ended = null;
+      game.qoltNewGame();
+      return;
+    }
     if (typeof createQolt !== 'function') {
       status.textContent = 'The game could not be loaded.';
       status.hidden = false;
@@ -360,8 +370,6 @@
     }
     const instance = {qoltPresent: present, qoltGameOver: gameOver};
     game = instance;
-    // Keys reach the game from the page itself; after a run, from the game's box.
-    if (document.activeElement === again) gameBox.focus({preventScroll: true});
     createQolt(instance).catch((error) => {
       console.error('qolt did not start:', error);
       gameOver();

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
 #include "platform/windows/windows_console.h"
-#include "ui/game.h"
+#include "ui/run_once.h"
 
 int main() {
     std::string error;
@@ -15,15 +14,9 @@ int main() {
         std::fprintf(stderr, "qolt: %s\n", error.c_str());
         return 1;
     }
-    qolt::ProgramExit exit;
-    try {
-        qolt::Console console(*console_backend);
-        qolt::Game game(console);
-        game.run_game();
-    } catch (const qolt::ProgramExit& end) {
-        exit = end;
-    }
+    const qolt::Ending ending = qolt::run_once(*console_backend);
     console_backend.reset();  // the console as it was found, before anything else
-    if (exit.signal != 0) qolt::end_interrupted();
-    return exit.status;
+    if (ending == qolt::Ending::INTERRUPTED) qolt::end_interrupted();
+    // Every ending of the game itself is an orderly one.
+    return 0;
 }

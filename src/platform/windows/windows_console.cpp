@@ -243,12 +243,13 @@ struct WindowsConsoleBackend::Session {
         SetEvent(g_given_back);
     }
 
-    [[noreturn]] static void interrupted() { throw ProgramExit{0, kConsoleInterrupted}; }
+    [[noreturn]] static void interrupted() { throw RunEnded{Ending::INTERRUPTED}; }
 
-    // Takes every input record that waits, without waiting. While only the notice shows,
-    // keys are dropped but Escape, the way out that the notice offers.
-    void read_input(std::deque<std::string>& keys) {
+    // Takes every input record that waits, without waiting, after a Ctrl+C that the
+    // handler saw. While only the notice shows, the viewport holds them back.
+    void read_input(std::deque<std::string>& keys, bool ctrl_c) {
         std::deque<std::string> arrived;
+        if (ctrl_c) arrived.push_back(key::plain(key::kCtrlC));
         bool resized = false;
         std::array<INPUT_RECORD, 64> records{};
         for (;;) {
@@ -273,12 +274,7 @@ struct WindowsConsoleBackend::Session {
             }
         }
         if (resized && read_geometry()) repaint_whole();
-        if (view.too_small()) {
-            if (std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) !=
-                arrived.end())
-                throw ProgramExit{};
-            return;
-        }
+        if (view.hold_back_keys(arrived)) throw RunEnded{Ending::LEFT};
         keys.insert(keys.end(), arrived.begin(), arrived.end());
     }
 };
@@ -350,11 +346,10 @@ void WindowsConsoleBackend::read_keys(std::deque<std::string>& keys,
         // Reset before the flags are read, so that an event after the look wakes the wait.
         ResetEvent(g_wake);
         if (g_interrupted) Session::interrupted();
-        if (g_ctrl_c.exchange(false) && !s.view.too_small())
-            keys.push_back(key::plain(key::kCtrlC));
+        const bool ctrl_c = g_ctrl_c.exchange(false);
         // Not every console reports a change of size (wine's does not): look at each wait.
         if (s.read_geometry()) s.repaint_whole();
-        s.read_input(keys);
+        s.read_input(keys, ctrl_c);
         if (keys.size() > before) return;
         const Millis start = tick_now();
         if (deadline && start >= *deadline) return;

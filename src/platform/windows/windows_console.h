@@ -33,9 +33,8 @@ private:
 // a logoff or a shutdown.
 int __stdcall console_event_handler(unsigned long event);
 
-// ProgramExit::signal when Ctrl+Break, closing the window, logging off or shutting
-// down ended the game; the process should then end as Windows ends an interrupted one.
-inline constexpr int kConsoleInterrupted = 1;
+// After Ending::INTERRUPTED (Ctrl+Break, a closed window, a logoff or a shutdown):
+// ends the process as Windows ends an interrupted one.
 [[noreturn]] void end_interrupted();
 
 }  // namespace qolt

@@ -219,8 +219,8 @@ TEST_F(WindowsConsole, ASmallerWindowShowsTheNoticeAtTheNextWaitAndEscapeLeaves)
     bool left = false;
     try {
         backend->read_keys(keys, backend->now() + Millis{2000});
-    } catch (const ProgramExit& end) {
-        left = end.status == 0 && end.signal == 0;
+    } catch (const RunEnded& end) {
+        left = end.ending == Ending::LEFT;
     }
     EXPECT_TRUE(left);
     SetConsoleWindowInfo(out, TRUE, &info.srWindow);
@@ -248,8 +248,8 @@ TEST_F(WindowsConsole, CtrlBreakClosingAndLogoffEndTheWaitAndGiveTheConsoleBack)
         bool ended = false;
         try {
             backend->read_keys(keys, std::nullopt);
-        } catch (const ProgramExit& end) {
-            ended = end.signal == kConsoleInterrupted;
+        } catch (const RunEnded& end) {
+            ended = end.ending == Ending::INTERRUPTED;
         }
         backend.reset();
         windows.join();

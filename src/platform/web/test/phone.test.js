@@ -218,6 +218,9 @@ test('on a phone, by touch: every preset legible, one played to its end, then a 
   await toEnd(page);
 
   assert.equal(await page.evaluate(() => window.__keyEvents), undefined, 'no key event was sent');
+  // Five runs, one program: a new game does not load the module again.
+  assert.equal(await page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((entry) => entry.name.endsWith('/qolt.wasm')).length), 1);
   assert.equal(await page.evaluate(() => document.activeElement.matches('input, textarea, [contenteditable]')), false);
   assert.deepEqual(errors, []);
 });
