@@ -85,7 +85,19 @@
     rows[r].innerHTML = html;
   }
 
+  // The game may hand over many frames before it waits (the title is 25 lines,
+  // each one a frame): only the last of them is drawn, before the browser paints.
+  let pending = null;
   function present(frame) {
+    if (!pending) queueMicrotask(() => {
+      const latest = pending;
+      pending = null;
+      draw(latest);
+    });
+    pending = Uint16Array.from(frame);
+  }
+
+  function draw(frame) {
     const cursorRow = frame[2 * CELLS];
     const cursorCol = Math.min(frame[2 * CELLS + 1], COLS);
     const cursor = frame[2 * CELLS + 2] ? (cursorRow - 1) * COLS + (cursorCol - 1) : -1;
@@ -97,7 +109,7 @@
       for (let i = from; !changed && i < from + 2 * COLS; i++) changed = frame[i] !== last[i];
       if (changed) drawRow(frame, r, cursor);
     }
-    last = Uint16Array.from(frame);
+    last = frame;
     lastCursor = cursor;
     follow(last, cursor);
     if (pan) fitPart(contentPart(last, cursor));
@@ -369,6 +381,18 @@
       return;
     }
     const instance = {qoltPresent: present, qoltGameOver: gameOver};
+    // The page's head began compiling the program as soon as it could.
+    if (window.qoltCompiled) {
+      instance.instantiateWasm = (imports, receive) => {
+        window.qoltCompiled.then((module) => WebAssembly.instantiate(module, imports))
+          .then((made) => receive(made))
+          .catch((error) => {
+            console.error('qolt did not start:', error);
+            gameOver();
+          });
+        return {};
+      };
+    }
     game = instance;
     createQolt(instance).catch((error) => {
       console.error('qolt did not start:', error);

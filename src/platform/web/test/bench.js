@@ -20,13 +20,14 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 function sizes() {
   const rows = [];
   let scripts = 0;
-  for (const name of ['qolt.wasm', 'qolt.js', 'page.js', 'page.css', 'index.html', 'sw.js', 'manifest.webmanifest']) {
+  // The page holds its style and scripts; the program's WebAssembly is beside it.
+  for (const name of ['qolt.wasm', 'index.html', 'sw.js', 'manifest.webmanifest']) {
     const data = fs.readFileSync(path.join(h.SITE, name));
     const gzipped = zlib.gzipSync(data, {level: 9}).length;
-    if (name.endsWith('.js') || name.endsWith('.wasm')) scripts += gzipped;
+    if (name === 'qolt.wasm' || name === 'index.html') scripts += gzipped;
     rows.push(`${name.padEnd(20)} ${String(data.length).padStart(7)} B, ${String(gzipped).padStart(6)} B gzipped`);
   }
-  rows.push(`wasm and scripts together: ${(scripts / 1024).toFixed(1)} KB gzipped`);
+  rows.push(`the page and the program together: ${(scripts / 1024).toFixed(1)} KB gzipped`);
   return rows;
 }
 
@@ -49,15 +50,16 @@ function instrument(page) {
       // Whether the change is in the page by the time the next frame is drawn.
       requestFrameReal.call(window, () => { key.framed = key.changed !== null; });
     }, true);
-    document.addEventListener('DOMContentLoaded', () => {
+    // The whole document from its start: the title can be drawn before the
+    // parser is done, since the page's scripts run at the end of its body.
+    new MutationObserver(() => {
       const screen = document.getElementById('screen');
-      new MutationObserver(() => {
-        const now = performance.now();
-        if (bench.firstScreen === null && screen.textContent.trim() !== '') bench.firstScreen = now;
-        const key = bench.keys[bench.keys.length - 1];
-        if (key && key.changed === null) key.changed = now;
-      }).observe(screen, {childList: true, subtree: true, characterData: true});
-    });
+      if (!screen) return;
+      const now = performance.now();
+      if (bench.firstScreen === null && screen.textContent.trim() !== '') bench.firstScreen = now;
+      const key = bench.keys[bench.keys.length - 1];
+      if (key && key.changed === null) key.changed = now;
+    }).observe(document, {childList: true, subtree: true, characterData: true});
   });
 }
 
