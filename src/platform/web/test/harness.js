@@ -19,11 +19,11 @@ const TYPES = {
 
 // Serves the site as a static server would; with `gzip`, the build's .gz
 // file of a name to a browser that takes gzip. Counts what it sends.
-function serve({gzip = false} = {}) {
+function serve({gzip = false, site = SITE, port = 0} = {}) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(SITE, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(SITE + path.sep)) {
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site + path.sep)) {
       res.writeHead(403).end();
       return;
     }
@@ -43,7 +43,7 @@ function serve({gzip = false} = {}) {
   });
   server.sent = {requests: 0, bytes: 0};
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve(server));
+    server.listen(port, '127.0.0.1', () => resolve(server));
   });
 }
 

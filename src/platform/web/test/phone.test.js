@@ -162,7 +162,7 @@ async function toEnd(page) {
   await page.waitForSelector('#status[hidden]', {timeout: 5000});
 }
 
-test('on a phone, by touch: every preset legible, one played to its end, then a custom one', async (t) => {
+test('on a phone, by touch: every preset legible, one played to its end, then a custom one', {timeout: 180000}, async (t) => {
   const opened = await browser.open(t, {viewport: PHONE});
   if (!opened) return;
   const {page, errors} = opened;
@@ -225,7 +225,7 @@ test('on a phone, by touch: every preset legible, one played to its end, then a 
   assert.deepEqual(errors, []);
 });
 
-test('on a phone, the page kept from the first visit loads and plays with no network', async (t) => {
+test('on a phone, the page kept from the first visit loads and plays with no network', {timeout: 60000}, async (t) => {
   const opened = await browser.open(t, {viewport: PHONE});
   if (!opened) return;
   const {page, errors, server} = opened;
@@ -250,4 +250,92 @@ test('on a phone, the page kept from the first visit loads and plays with no net
   await tapKeys(page, 'Open (Space)');
   await h.waitForScreen(page, `(rows) => rows[4][9] !== '#'`);
   assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e)), []);
+});
+
+test('a phone on its side and a touch screen at desktop size show the whole screen, the keys beside or below it', async (t) => {
+  for (const viewport of [{width: 844, height: 390, isMobile: true, hasTouch: true},
+                          {width: 1280, height: 800, hasTouch: true}]) {
+    await t.test(`${viewport.width} x ${viewport.height}`, async (st) => {
+      const opened = await browser.open(st, {viewport});
+      if (!opened) return;
+      const {page} = opened;
+      await h.waitForText(page, 'by orlenk');
+      await checkLayout(page, `${viewport.width} x ${viewport.height}`);
+      const [view, screen] = await page.evaluate(() => ['view', 'screen'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return {left: r.left, top: r.top, width: r.width, height: r.height};
+      }));
+      for (const side of ['left', 'top', 'width', 'height'])
+        assert.ok(Math.abs(view[side] - screen[side]) < 0.5, `all 80 x 25 cells in sight: ${JSON.stringify([view, screen])}`);
+      assert.equal(await page.$eval('#pad', (el) => getComputedStyle(el).display), 'grid', 'the keys show');
+    });
+  }
+});
+
+test('a new build names a new cache, filled beside the old one while an old page is open, then the only one', {timeout: 60000}, async (t) => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const {execFileSync} = require('node:child_process');
+  if (!browser.browser) return t.skip(browser.reason);
+  // The same site, then a build of it with one byte of the page changed, its
+  // worker written again by the build's own script.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qolt-builds-'));
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const [first, second] = ['first', 'second'].map((name) => {
+    const site = path.join(dir, name);
+    fs.cpSync(h.SITE, site, {recursive: true});
+    return site;
+  });
+  fs.appendFileSync(path.join(second, 'index.html'), '\n');
+  const files = [...fs.readFileSync(path.join(first, 'sw.js'), 'utf8').match(/const FILES = \[(.*)\];/)[1]
+    .matchAll(/'([^']+)'/g)].map((m) => m[1]).filter((name) => name !== './');
+  const web = path.resolve(__dirname, '..');
+  execFileSync('cmake', [`-DSITE=${second}`, `-DFILES=${files.join(';')}`, `-DIN=${path.join(web, 'sw.js.in')}`,
+                         `-DOUT=${path.join(second, 'sw.js')}`, '-P', path.join(web, 'site_version.cmake')]);
+  const cacheOf = (site) => fs.readFileSync(path.join(site, 'sw.js'), 'utf8').match(/const CACHE = '([^']+)'/)[1];
+  assert.notEqual(cacheOf(first), cacheOf(second));
+
+  const context = await browser.browser.createBrowserContext();
+  t.after(() => context.close());
+  let server = await h.serve({site: first});
+  const port = server.address().port;
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${port}/`);
+  await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+  assert.deepEqual(await page.evaluate(() => caches.keys()), [cacheOf(first)]);
+  await page.close();
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+
+  server = await h.serve({site: second, port});
+  t.after(() => server.close());
+  const next = await context.newPage();
+  await next.goto(`http://127.0.0.1:${port}/`);
+  await h.waitForText(next, 'by orlenk');
+  // The old worker still serves this page; the new one installs and waits.
+  await next.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const worker = registration.waiting || registration.installing ||
+                   await new Promise((resolve) => registration.addEventListener('updatefound', () => resolve(registration.installing)));
+    if (worker.state !== 'installed') {
+      await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'installed' && resolve()));
+    }
+  });
+  assert.deepEqual((await next.evaluate(() => caches.keys())).sort(), [cacheOf(first), cacheOf(second)].sort());
+  const workers = await Promise.all(context.targets().filter((target) => target.type() === 'service_worker')
+    .map((target) => target.worker()));
+  const names = await Promise.all(workers.map((worker) => worker.evaluate(() => CACHE)));
+  const newer = workers[names.indexOf(cacheOf(second))];
+  assert.ok(newer, `the workers hold ${names}`);
+  // Once no page of the old build is open, the new worker takes over and drops the old cache.
+  await next.close();
+  const left = await newer.evaluate(async () => {
+    const me = self.serviceWorker;
+    if (me.state !== 'activated') {
+      await new Promise((resolve) => me.addEventListener('statechange', () => me.state === 'activated' && resolve()));
+    }
+    return caches.keys();
+  });
+  assert.deepEqual(left, [cacheOf(second)]);
 });
