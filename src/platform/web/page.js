@@ -186,10 +186,12 @@
       const key = `${r}|${prompt}|${r > 0 ? now.all[r - 1] : ''}|${r > 1 ? now.all[r - 2] : ''}`;
       if (key === seen.prompt) return;
       seen.prompt = key;
+      // A refusal stands just above the question it asks again.
+      const above = (n) => (r - n >= 0 ? now.all[r - n].trim() : '');
       const refused = [];
-      for (const above of [r - 2, r - 1]) {
-        const line = above >= 0 ? now.all[above].trim() : '';
-        if (line === 'Overflow' || line === 'Redo from start') refused.push(line + '.');
+      if (above(1) === 'Redo from start') {
+        if (above(2) === 'Overflow') refused.push('Overflow.');
+        refused.push('Redo from start.');
       }
       announce([...refused, prompt.trim()].join(' '));
     } else if (now.name === 'play') {

@@ -87,8 +87,11 @@ test('Tab leaves the game for the page and Shift+Tab comes back, with the focus 
   assert.deepEqual(errors, []);
 });
 
+// Noon on a fixed day: one layout, in which the cells clicked first hold no mine.
+const NOON = new Date(2026, 0, 1, 12, 0, 0).getTime();
+
 test('the mouse: a menu line chosen, a right click flags, a left click opens, a click ends', async (t) => {
-  const opened = await browser.open(t);
+  const opened = await browser.open(t, {time: NOON});
   if (!opened) return;
   const {page, errors} = opened;
   await h.waitForText(page, 'by orlenk');
@@ -107,6 +110,7 @@ test('the mouse: a menu line chosen, a right click flags, a left click opens, a 
   await clickCell(page, 8, 5 + 2);
   await h.waitForScreen(page, `(rows) => rows[7][6] !== '#'`);
   let rows = await h.screenText(page);
+  assert.ok(!rows.some((row) => row.includes('@')), rows.join('\n'));
   assert.equal(rows[3][11], '*');
   for (let tries = 0; tries < 100 && !rows.some((row) => row.includes('@')); tries++) {
     const y = rows.findIndex((row, i) => i < 10 && row.slice(5, 15).includes('#') && row[11] !== '*');
@@ -141,4 +145,24 @@ test('with reduced motion asked for, the blinking title shows steady', async (t)
   }
   assert.deepEqual(new Set(shots), new Set(['aa0000']), 'lit red in every shot');
   assert.equal(await page.$eval('#screen .k', (el) => getComputedStyle(el).animationName), 'none');
+});
+
+test('each question of a custom board is said, and so is a refusal before it is asked again', async (t) => {
+  const opened = await browser.open(t);
+  if (!opened) return;
+  const {page, errors} = opened;
+  await h.toMenu(page);
+  await page.keyboard.press('4');
+  await waitSaid(page, /^height =$/);
+  await h.keys(page, 'x', 'Enter');
+  await waitSaid(page, /^Redo from start\. height =$/);
+  await h.keys(page, '5', 'Enter');
+  await waitSaid(page, /^width =$/);
+  await h.keys(page, '5', 'Enter');
+  await waitSaid(page, /^number of bombs =$/);
+  await h.keys(page, '4', '0', '0', '0', '0', 'Enter');
+  await waitSaid(page, /^Overflow\. Redo from start\. number of bombs =$/);
+  await h.keys(page, '2', 'Enter');
+  await waitSaid(page, /board of 5 by 5/);
+  assert.deepEqual(errors, []);
 });
