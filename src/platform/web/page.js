@@ -144,11 +144,11 @@
     return found;
   }
 
-  function coveredBoard(frame) {
+  function coveredBoard(all) {
     let width = 0;
-    while (width + COLUMN_OFFSET < COLS && text(frame, 0)[COLUMN_OFFSET + width] === '#') width++;
+    while (width + COLUMN_OFFSET < COLS && all[0][COLUMN_OFFSET + width] === '#') width++;
     let height = 0;
-    while (height < ROWS && text(frame, height)[COLUMN_OFFSET] === '#') height++;
+    while (height < ROWS && all[height][COLUMN_OFFSET] === '#') height++;
     return width > 1 && height > 1 ? {width, height} : null;
   }
 
@@ -159,7 +159,7 @@
     if (all[0].trim() === 'Select your difficulty level' && !board) return {name: 'menu', all};
     if (board && all.some((row) => row.includes('@'))) return {name: 'lost', all};
     if (board && all.some((row) => row.startsWith('you win'))) return {name: 'won', all};
-    if (!board) board = coveredBoard(frame);
+    if (!board) board = coveredBoard(all);
     if (board) return {name: 'play', all};
     return {name: 'other', all};
   }
