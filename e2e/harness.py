@@ -9,6 +9,7 @@ import collections
 import glob
 import os
 import sys
+import time
 import unittest
 
 import pyte
@@ -27,6 +28,10 @@ COLUMN_OFFSET = 5
 
 # Alternate-screen switches a terminal game must never send here.
 ALTERNATE_SCREEN = (b"\x1b[?1049h", b"\x1b[?1047h", b"\x1b[?47h")
+
+# Mouse button reporting and its SGR form, as pyte keeps private modes (shifted by 5).
+MOUSE_MODES = (1000 << 5, 1006 << 5)
+LEFT, MIDDLE, RIGHT = 0, 1, 2
 
 
 def qolt_binary():
@@ -155,6 +160,19 @@ class Qolt:
 
     def send(self, data):
         self.pty.send(data)
+
+    def click(self, row, col, button=LEFT, split_at=None):
+        """A button pressed and released on the terminal's cell (row, col), reported as an
+        xterm in SGR form reports it; with `split_at`, the press comes in two writes."""
+        press = f"\x1b[<{button};{col};{row}M".encode()
+        if split_at is not None:
+            self.send(press[:split_at])
+            time.sleep(0.01)
+            press = press[split_at:]
+        self.send(press + f"\x1b[<{button};{col};{row}m".encode())
+
+    def reports_mouse(self):
+        return all(mode in self.screen.mode for mode in MOUSE_MODES)
 
     def write_to_terminal(self, data):
         """Output from another program on the same terminal (a shell while qolt is stopped)."""
@@ -413,6 +431,7 @@ class QoltTestCase(unittest.TestCase):
         self.assertEqual((attrs.fg, attrs.bg, attrs.bold, attrs.reverse, attrs.blink),
                          ("default", "default", False, False, False), "colours not reset")
         self.assertIn(pyte_modes.DECAWM, q.screen.mode, "autowrap not given back")
+        self.assertFalse(set(MOUSE_MODES) & q.screen.mode, "mouse reporting left on")
         log = q.output()
         for switch in ALTERNATE_SCREEN:
             self.assertNotIn(switch, log)

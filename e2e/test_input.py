@@ -1,5 +1,6 @@
 """Bytes that are not keys of the game: escape sequences split across writes, mouse
-reports, paste markers and keys the game ignores are never misread, and a lone Escape still acts at once."""
+reports that are no click on the game, paste markers and keys the game ignores are never
+misread, and a lone Escape still acts at once."""
 import time
 import unittest
 
@@ -12,8 +13,10 @@ NOT_KEYS = (
     ("SS3 arrow split", [b"\x1bO", 0.01, b"B"]),
     ("st's Delete, Insert and Ctrl+Delete", [b"\x1b[P", b"\x1b[4h", b"\x1b[M"]),
     ("Alt+[ and Alt+Shift+O with nothing after", [b"\x1b[", 0.1, b"\x1bO", 0.1]),
-    ("SGR mouse press", [b"\x1b[<0;12;5M"]),
+    # The terminal reports the mouse here: only presses on a board cell or a menu line act.
+    ("SGR mouse press on neither the board nor a menu line", [b"\x1b[<0;60;5M"]),
     ("SGR mouse release", [b"\x1b[<0;12;5m"]),
+    ("SGR drag and wheel", [b"\x1b[<32;12;5M", b"\x1b[<64;12;5M", b"\x1b[<65;12;5M"]),
     ("bracketed paste markers", [b"\x1b[200~", b"\x1b[201~"]),
     ("paste markers split", [b"\x1b[20", 0.01, b"0~", b"\x1b[201", 0.01, b"~"]),
 )

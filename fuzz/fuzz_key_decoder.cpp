@@ -12,6 +12,7 @@
 #include "ansi/key_decoder.h"
 #include "console/console.h"
 #include "fuzz/fuzz_check.h"
+#include "text/click.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ std::string listed(const Keys& keys) {
     return text;
 }
 
-void require_well_formed(const Keys& keys) {
+void require_well_formed(const Keys& keys, bool clicks) {
     for (const std::string& key : keys) {
+        if (clicks && qolt::key::is_click(key)) continue;
         if (key.size() == 1) {
             // Character 0 alone would read as the start of an extended key.
             require(key[0] != '\0', "a one-character key is never character 0");
@@ -77,30 +79,22 @@ void require_deadline_ahead(const KeyDecoder& decoder, Millis now) {
     });
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qolt::fuzz::Input input(data, size);
-    // The same bytes three ways: each chunk in one piece; one byte at a time at
-    // the chunk's time; in one piece but with every deadline that passes
-    // before the chunk settled at that deadline, as a backend that sleeps does.
+// The same bytes three ways: each chunk in one piece; one byte at a time at the
+// chunk's time; in one piece but with every deadline that passes before the chunk
+// settled at that deadline, as a backend that sleeps does.
+struct ThreeWays {
     KeyDecoder whole;
     KeyDecoder bytewise;
     KeyDecoder waiting;
     Keys whole_keys;
     Keys bytewise_keys;
     Keys waiting_keys;
-    Millis now{0};
-    std::size_t byte_count = 0;
-    std::string sent;
 
-    while (!input.empty()) {
-        const std::uint8_t delay = input.byte();
-        now += Millis{delay < 128 ? delay : (delay - 128) * 20};
-        const std::string_view chunk = input.bytes(input.byte() % 64U);
-        byte_count += chunk.size();
-        sent += "@" + std::to_string(now.count()) + ":" + escaped(chunk) + " ";
+    explicit ThreeWays(bool clicks) {
+        for (KeyDecoder* decoder : {&whole, &bytewise, &waiting}) decoder->set_mouse(clicks, 2);
+    }
 
+    void feed(std::string_view chunk, Millis now, const std::string& sent) {
         whole.feed(chunk, now, whole_keys);
         if (chunk.empty()) bytewise.feed(chunk, now, bytewise_keys);
         for (const char c : chunk) bytewise.feed(std::string_view(&c, 1), now, bytewise_keys);
@@ -121,17 +115,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
     }
 
+    void finish(Millis later, std::size_t byte_count, bool clicks, const std::string& sent) {
+        whole.expire(later, whole_keys);
+        bytewise.expire(later, bytewise_keys);
+        waiting.expire(later, waiting_keys);
+        require(!whole.deadline() && !bytewise.deadline() && !waiting.deadline(),
+                "nothing is pending after a long silence", [&] { return sent; });
+        require(bytewise_keys == whole_keys && waiting_keys == whole_keys,
+                "the three ways end with the same keys", [&] { return sent; });
+        require_well_formed(whole_keys, clicks);
+        // No byte, an Escape least of all, ever makes more than one key.
+        require(whole_keys.size() <= byte_count, "never more keys than bytes",
+                [&] { return sent + "\n" + listed(whole_keys); });
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qolt::fuzz::Input input(data, size);
+    // Without clicks, as for a terminal that does not report the mouse, and with them.
+    ThreeWays keys_only(false);
+    ThreeWays with_clicks(true);
+    Millis now{0};
+    std::size_t byte_count = 0;
+    std::string sent;
+
+    while (!input.empty()) {
+        const std::uint8_t delay = input.byte();
+        now += Millis{delay < 128 ? delay : (delay - 128) * 20};
+        const std::string_view chunk = input.bytes(input.byte() % 64U);
+        byte_count += chunk.size();
+        sent += "@" + std::to_string(now.count()) + ":" + escaped(chunk) + " ";
+        keys_only.feed(chunk, now, sent);
+        with_clicks.feed(chunk, now, sent);
+    }
+
     const Millis later = now + kSilence;
-    whole.expire(later, whole_keys);
-    bytewise.expire(later, bytewise_keys);
-    waiting.expire(later, waiting_keys);
-    require(!whole.deadline() && !bytewise.deadline() && !waiting.deadline(),
-            "nothing is pending after a long silence", [&] { return sent; });
-    require(bytewise_keys == whole_keys && waiting_keys == whole_keys,
-            "the three ways end with the same keys", [&] { return sent; });
-    require_well_formed(whole_keys);
-    // No byte, an Escape least of all, ever makes more than one key.
-    require(whole_keys.size() <= byte_count, "never more keys than bytes",
-            [&] { return sent + "\n" + listed(whole_keys); });
+    keys_only.finish(later, byte_count, false, sent);
+    with_clicks.finish(later, byte_count, true, sent);
     return 0;
 }

@@ -59,6 +59,9 @@ public:
     bool autowrap() const { return autowrap_; }
     // The keypad and the cursor keys in application mode (DECKPAM, DECCKM).
     bool keypad_application() const { return keypad_application_ && cursor_keys_application_; }
+    // Mouse buttons reported (1000), and in SGR's form (1006).
+    bool mouse_buttons() const { return mouse_buttons_; }
+    bool mouse_sgr() const { return mouse_sgr_; }
     const TermCell& pen() const { return pen_; }
     int scrolls() const { return scrolls_; }
     const std::vector<std::string>& errors() const { return errors_; }
@@ -237,6 +240,10 @@ private:
                 autowrap_ = on;
             } else if (p[0] == 1) {
                 cursor_keys_application_ = on;
+            } else if (p[0] == 1000) {
+                mouse_buttons_ = on;
+            } else if (p[0] == 1006) {
+                mouse_sgr_ = on;
             } else {
                 error("unknown private mode " + std::to_string(p[0]));
             }
@@ -349,6 +356,8 @@ private:
     bool cursor_visible_ = true;
     bool autowrap_ = true;
     bool keypad_application_ = false;
+    bool mouse_buttons_ = false;
+    bool mouse_sgr_ = false;
     bool cursor_keys_application_ = false;
     int scrolls_ = 0;
     State state_ = State::kGround;

@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "testing/virtual_backend.h"
+#include "testing/written_cells.h"
 #include "text/palette.h"
 #include "ui/game.h"
 
@@ -23,13 +24,14 @@ inline constexpr char kBlockInText = '%';
 
 // Hands over scripted keys like VirtualBackend, and can watch the game:
 // - recording keeps every screen presented, to follow a whole run;
-// - marking, each time keys arrive, keeps a copy of the screen and forgets
-//   which cells were touched, so that the touched ones afterwards are the
-//   cells the game wrote after those keys came.
+// - marking, each time keys arrive, keeps a copy of the screen and marks its
+//   cells, so that the cells the game wrote after those keys came can be told
+//   (written, once the screen is next presented or settle() is called).
 class WatchingBackend : public VirtualBackend {
 public:
     void watch(Console& console) { console_ = &console; }
     void present(const Screen& screen) override {
+        settle();
         VirtualBackend::present(screen);
         if (recording) presented.push_back(screen);
     }
@@ -38,7 +40,12 @@ public:
         VirtualBackend::read_keys(keys, deadline);
         if (!marking || console_ == nullptr || keys.size() == before) return;
         arrivals.push_back(console_->screen());
-        console_->screen().forget_touched();
+        cells_.mark(console_->screen());
+    }
+    // The marks taken off the console's screen, the cells written since keys last
+    // arrived kept in `written`.
+    void settle() {
+        if (console_ != nullptr && cells_.marked()) written = cells_.collect(console_->screen());
     }
 
     bool recording = false;
@@ -46,9 +53,11 @@ public:
     bool marking = false;
     // The screen as it was each time keys arrived.
     std::vector<Screen> arrivals;
+    WrittenCells::Places written;
 
 private:
     Console* console_ = nullptr;
+    WrittenCells cells_;
 };
 
 struct ScreenPlace {
@@ -116,6 +125,7 @@ struct GameRig {
     Ending run_loop() {
         game.draw_board();
         const Ending ending = game.run_key_loop();
+        backend.settle();
         EXPECT_EQ(backend.keys_left(), 0U);
         return ending;
     }
@@ -162,14 +172,10 @@ struct GameRig {
         }
     }
 
-    // The screen places written since keys last arrived (marking on).
+    // The screen places written since keys last arrived (marking on), row by row.
     std::vector<ScreenPlace> written_places() const {
         std::vector<ScreenPlace> places;
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) {
-                if (console.screen().touched(row, col)) places.push_back({row, col});
-            }
-        }
+        for (const auto& [row, col] : backend.written) places.push_back({row, col});
         return places;
     }
 

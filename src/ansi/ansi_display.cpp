@@ -10,6 +10,11 @@ namespace {
 constexpr std::string_view kTakeModes = "\x1b[?25l\x1b[?7l\x1b[?1h\x1b=";
 constexpr std::string_view kClearInOwnColours = "\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>";
+// Button presses and releases, reported in SGR's form; the older form only from
+// terminals that know no other. Off first on the way out, so that no late click
+// reaches the shell.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 std::string cursor_to(int row, int col) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
@@ -25,6 +30,7 @@ void AnsiDisplay::resize(int rows, int cols) {
 std::string AnsiDisplay::repaint() {
     encoder_.invalidate();
     std::string out(kTakeModes);
+    if (mouse_) out += kMouseOn;
     if (view_.too_small()) {
         // The notice is no part of the game's screen: it comes in the terminal's own colours.
         out += kClearInOwnColours;
@@ -54,11 +60,13 @@ std::string AnsiDisplay::show(const Screen& screen) {
 }
 
 std::string AnsiDisplay::give_back() const {
-    return cursor_below(view_.exit_row(last_ ? &*last_ : nullptr)) + std::string(kRestoreModes);
+    return std::string(mouse_ ? kMouseOff : "") +
+           cursor_below(view_.exit_row(last_ ? &*last_ : nullptr)) + std::string(kRestoreModes);
 }
 
 std::string AnsiDisplay::crash_bytes() const {
-    return cursor_below(std::min(view_.rows_shown(), view_.rows()) + 1) +
+    return std::string(mouse_ ? kMouseOff : "") +
+           cursor_below(std::min(view_.rows_shown(), view_.rows()) + 1) +
            std::string(kRestoreModes);
 }
 

@@ -17,7 +17,12 @@ public:
     explicit AnsiDisplay(bool utf8 = true) : encoder_(utf8) {}
 
     void set_utf8(bool utf8) { encoder_.set_utf8(utf8); }
-    void set_capabilities(const TerminalCaps& caps) { encoder_.set_capabilities(caps); }
+    void set_capabilities(const TerminalCaps& caps) {
+        encoder_.set_capabilities(caps);
+        mouse_ = caps.mouse_reports;
+    }
+    // Whether the terminal reports mouse buttons while the game holds it.
+    bool mouse() const { return mouse_; }
     // The size the terminal reports; the caller repaints.
     void resize(int rows, int cols);
     const Viewport& view() const { return view_; }
@@ -40,6 +45,7 @@ private:
     ScreenEncoder encoder_;
     Viewport view_;
     std::optional<Screen> last_;
+    bool mouse_ = false;
 };
 
 }  // namespace qolt

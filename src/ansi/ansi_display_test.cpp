@@ -78,5 +78,41 @@ TEST(AnsiDisplay, TheNoticeComesInTheTerminalsOwnColours) {
     }
 }
 
+// Mouse reporting only where the entry says the terminal has it, and off again on
+// the way out and in a crash's bytes, which a crash keeps only 64 of.
+TEST(AnsiDisplay, MouseReportingWhileTheGameHoldsTheTerminalOnly) {
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "no mouse");
+        TerminalCaps caps = all_capabilities();
+        caps.mouse_reports = mouse;
+        AnsiDisplay display;
+        display.set_capabilities(caps);
+        display.resize(25, 80);
+        EXPECT_EQ(display.mouse(), mouse);
+        AnsiInterpreter term(25, 80, false, caps);
+        const std::string taken = display.repaint();
+        term.feed(taken);
+        EXPECT_EQ(term.mouse_buttons(), mouse);
+        EXPECT_EQ(term.mouse_sgr(), mouse);
+        term.feed(display.show(title_like()));
+        term.feed(display.give_back());
+        EXPECT_EQ(term.errors(), std::vector<std::string>{});
+        EXPECT_FALSE(term.mouse_buttons() || term.mouse_sgr());
+
+        term.feed(display.repaint());
+        EXPECT_EQ(term.mouse_buttons(), mouse);
+        display.resize(65535, 65535);
+        const std::string crash = display.crash_bytes();
+        EXPECT_LE(crash.size(), 64U);
+        AnsiInterpreter crashed(25, 80, false, caps);
+        crashed.feed(taken + crash);
+        EXPECT_FALSE(crashed.mouse_buttons() || crashed.mouse_sgr());
+        EXPECT_TRUE(crashed.cursor_visible());
+        if (!mouse) {
+            EXPECT_EQ((taken + crash).find("1000"), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qolt

@@ -25,6 +25,8 @@ struct TerminalCaps {
     bool reverse_index = false;    // RI, ESC M
     bool column_absolute = false;  // CHA, CSI n G
     bool row_absolute = false;     // VPA, CSI n d
+    // xterm's mouse reporting (the entry has kmous); not the encoder's, the display's.
+    bool mouse_reports = false;
 
     friend bool operator==(const TerminalCaps&, const TerminalCaps&) = default;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "text/click.h"
 #include "text/cp437.h"
 
 namespace qolt {
@@ -19,6 +20,14 @@ constexpr int kEmptyField = -1;
 constexpr int kLargeField = 100000;
 
 constexpr unsigned char kBell = 0x07;
+
+// The button byte of a mouse report: the button in the low bits (3: released, in
+// the older form), modifiers above them, then motion, the wheel and extra buttons.
+constexpr int kButtonBits = 0x03;
+constexpr int kButtonReleased = 3;
+constexpr int kNotAPress = 0x20 | 0x40 | 0x80;
+// The older form adds this to every byte, so that each is printable.
+constexpr int kX10Offset = 32;
 constexpr unsigned char kDel = 0x7F;
 
 // PC scan codes of Alt with the digits; the rows of the main block follow.
@@ -82,8 +91,8 @@ std::optional<unsigned char> letter_key(unsigned char final_byte) {
 }
 
 // st's Insert and Delete (plain, with Ctrl, Delete with Shift) while the keypad
-// is in normal mode: the terminal's own editing controls. The game never asks
-// for mouse reports, so a bare ESC [ M is never the start of one.
+// is in normal mode: the terminal's own editing controls. While clicks count, a
+// bare ESC [ M is Ctrl+Delete only when no report follows it.
 std::optional<unsigned char> normal_mode_edit_key(const Fields& fields, unsigned char final_byte) {
     if (fields.count == 0) {
         if (final_byte == 'P' || final_byte == 'M') return key::kDelete;
@@ -165,11 +174,18 @@ void KeyDecoder::feed(std::string_view bytes, Millis now, std::deque<std::string
     for (const char c : bytes) step(static_cast<unsigned char>(c), now, keys);
 }
 
+void KeyDecoder::set_mouse(bool on, int first_row) {
+    mouse_ = on;
+    first_row_ = first_row;
+}
+
 void KeyDecoder::expire(Millis now, std::deque<std::string>& keys) {
     const auto due = deadline();
     if (!due || now < *due) return;
     if (state_ == State::kEscape) {
         keys.push_back(key::plain(key::kEscape));
+    } else if (state_ == State::kMouseX10) {
+        if (x10_report_.empty()) keys.push_back(key::extended(key::kDelete));
     } else if (opener_ != 0) {
         // Nothing came after ESC [ and the like: a player typed Alt with that key.
         if (const auto scan_code = alt_scan_code(opener_))
@@ -183,6 +199,8 @@ std::optional<Millis> KeyDecoder::deadline() const {
     switch (state_) {
     case State::kGround: return std::nullopt;
     case State::kEscape: return last_byte_ + kEscapeWait;
+    // A report comes in one piece; st's Ctrl+Delete alone.
+    case State::kMouseX10: return last_byte_ + (x10_report_.empty() ? kEscapeWait : kSequenceStall);
     // ESC [ or ESC ( is the start of a sequence when a terminal sends it, but
     // Alt with '[' or '(' when a player types it; a terminal sends the rest at
     // once, a player's next key comes later.
@@ -213,6 +231,11 @@ bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
     if (params_.empty() && !intermediates_) {
         if (byte == '[') {
             state_ = State::kCsiLinux;
+            return true;
+        }
+        if (byte == 'M' && mouse_) {
+            state_ = State::kMouseX10;
+            x10_report_.clear();
             return true;
         }
     }
@@ -253,6 +276,15 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
         }
         if (!is_final(byte)) return false;
         finish_ss3(byte, keys);
+        state_ = State::kGround;
+        return true;
+    case State::kMouseX10:
+        // Its three bytes are raw: any value may come.
+        x10_report_.push_back(static_cast<char>(byte));
+        if (x10_report_.size() < 3) return true;
+        press(static_cast<unsigned char>(x10_report_[0]) - kX10Offset,
+              static_cast<unsigned char>(x10_report_[1]) - kX10Offset,
+              static_cast<unsigned char>(x10_report_[2]) - kX10Offset, keys);
         state_ = State::kGround;
         return true;
     case State::kString:
@@ -394,6 +426,15 @@ void KeyDecoder::collect(unsigned char byte) {
 
 void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& keys) const {
     if (malformed_ || overflowed_ || intermediates_) return;
+    if (mouse_ && params_.starts_with('<')) {
+        // SGR: ESC [ < button ; column ; row, then M for a press and m for a release.
+        const auto fields = parse_fields(std::string_view(params_).substr(1));
+        if (final_byte == 'M' && fields && fields->count == 3 &&
+            std::none_of(fields->value.begin(), fields->value.begin() + 3,
+                         [](int value) { return value == kEmptyField; }))
+            press(fields->value[0], fields->value[1], fields->value[2], keys);
+        return;
+    }
     const auto fields = parse_fields(params_);
     if (!fields) return;
 
@@ -410,6 +451,14 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
         scan_code = letter_key(final_byte);
     }
     if (scan_code) keys.push_back(key::extended(*scan_code));
+}
+
+void KeyDecoder::press(int button, int col, int row, std::deque<std::string>& keys) const {
+    if ((button & kNotAPress) != 0 || (button & kButtonBits) == kButtonReleased) return;
+    const int screen_row = row + first_row_ - 1;
+    if (col < 1 || col > Screen::kCols || screen_row < 1 || screen_row > Screen::kRows) return;
+    keys.push_back(
+        key::click({static_cast<MouseButton>((button & kButtonBits) + 1), screen_row, col}));
 }
 
 void KeyDecoder::finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const {

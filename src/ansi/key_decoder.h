@@ -25,6 +25,10 @@ public:
     void expire(Millis now, std::deque<std::string>& keys);
     // When expire() next has something to decide, if anything is pending.
     std::optional<Millis> deadline() const;
+    // While on, a mouse button pressed becomes a click, in the SGR form the game asks
+    // for or the older one of terminals that know no other; the terminal's rows count
+    // from `first_row` of the screen. While off, reports are swallowed like any sequence.
+    void set_mouse(bool on, int first_row = 1);
 
 private:
     enum class State : std::uint8_t {
@@ -36,6 +40,7 @@ private:
         kSs3,                 // ESC O
         kString,              // OSC, DCS, APC, PM, SOS up to BEL or ST
         kStringEscape,        // an ESC inside a string: ST or a new sequence
+        kMouseX10,            // ESC [ M while clicks count: three bytes of a report
     };
 
     void step(unsigned char byte, Millis now, std::deque<std::string>& keys);
@@ -50,6 +55,8 @@ private:
     void collect(unsigned char byte);
     void finish_csi(unsigned char final_byte, std::deque<std::string>& keys) const;
     void finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const;
+    // A report's button byte (as SGR numbers it) and 1-based column and row.
+    void press(int button, int col, int row, std::deque<std::string>& keys) const;
 
     State state_ = State::kGround;
     // The time of the last byte of the escape or sequence under way.
@@ -63,6 +70,10 @@ private:
     // The byte after ESC while nothing else has followed it: ESC [ alone is
     // still Alt+[ if nothing comes within the Escape wait.
     unsigned char opener_ = 0;
+
+    bool mouse_ = false;
+    int first_row_ = 1;
+    std::string x10_report_;
 
     // A UTF-8 character under way: its bits so far, the continuation bytes
     // still due and the range the next one must fall in.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/click.h"
+
 namespace qolt {
 namespace {
 
@@ -19,8 +21,8 @@ Keys to_keys(const std::deque<std::string>& keys) { return {keys.begin(), keys.e
 
 // Feeds `bytes` in one go (ms_between 0) or a byte at a time `ms_between`
 // apart, then lets whatever is still pending run out, as a backend would.
-Keys decode(std::string_view bytes, int ms_between) {
-    KeyDecoder decoder;
+Keys decode(std::string_view bytes, int ms_between, const KeyDecoder& start = KeyDecoder{}) {
+    KeyDecoder decoder = start;
     std::deque<std::string> keys;
     if (ms_between == 0) {
         decoder.feed(bytes, Millis{0}, keys);
@@ -403,6 +405,98 @@ TEST(KeyDecoderTest, MouseReportsAndPasteLeaveOnlyWhatWasTyped) {
     const Keys expected{"a", "b", "d", "4", "2", " ", "o", "k", "e"};
     EXPECT_EQ(decode(stream, 0), expected);
     EXPECT_EQ(decode(stream, 7), expected);
+}
+
+std::string click(MouseButton button, int row, int col) { return key::click({button, row, col}); }
+
+// The older report: ESC [ M and three bytes, each its value plus 32.
+std::string x10(int button, int col, int row) {
+    return E + "[M" + static_cast<char>(button + 32) + static_cast<char>(col + 32) +
+           static_cast<char>(row + 32);
+}
+
+// With clicks on and the terminal's top row showing row 1 of the screen.
+const std::vector<Case>& mouse_cases() {
+    using enum MouseButton;
+    static const std::vector<Case> kCases{
+        {"SGR left press", E + "[<0;12;5Mx", {click(LEFT, 5, 12), "x"}},
+        {"SGR middle and right presses",
+         E + "[<1;1;1M" + E + "[<2;80;25M",
+         {click(MIDDLE, 1, 1), click(RIGHT, 25, 80)}},
+        {"SGR press with Shift, Alt and Ctrl", E + "[<28;3;4M", {click(LEFT, 4, 3)}},
+        {"SGR release", E + "[<0;12;5mx", {"x"}},
+        {"SGR drag", E + "[<32;12;5M" + E + "[<34;13;5Mx", {"x"}},
+        {"SGR wheel", E + "[<64;12;5M" + E + "[<65;12;5Mx", {"x"}},
+        {"SGR extra buttons", E + "[<128;12;5M" + E + "[<129;12;5Mx", {"x"}},
+        {"SGR off the screen", E + "[<0;81;5M" + E + "[<0;5;26M" + E + "[<0;0;5Mx", {"x"}},
+        {"SGR with a field missing", E + "[<0;12M" + E + "[<;12;5M" + E + "[<0;12;5;1Mx", {"x"}},
+        {"SGR huge numbers", E + "[<0;99999999;5Mx", {"x"}},
+        {"older form press", x10(0, 12, 5) + "x", {click(LEFT, 5, 12), "x"}},
+        {"older form right press and release", x10(2, 7, 3) + x10(3, 7, 3), {click(RIGHT, 3, 7)}},
+        // Column 87 and row 17 are the bytes "w" and "1".
+        {"older form bytes never read as keys", x10(0, 87, 17) + x10(32, 65, 19) + "x", {"x"}},
+        {"st Ctrl+Delete with nothing after it", E + "[M", {ext(key::kDelete)}},
+        {"urxvt report", E + "[32;12;5Mx", {"x"}},
+        {"keys between reports", "w" + E + "[<2;6;1M" + "d", {"w", click(RIGHT, 1, 6), "d"}},
+    };
+    return kCases;
+}
+
+TEST(KeyDecoderMouse, ReportsAreClicksInOnePieceByteByByteAndSplitAnywhere) {
+    KeyDecoder on;
+    on.set_mouse(true);
+    for (const auto& c : mouse_cases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decode(c.bytes, 0, on), c.keys);
+        for (const int ms : {1, 10, 30}) {
+            SCOPED_TRACE("ms apart: " + std::to_string(ms));
+            EXPECT_EQ(decode(c.bytes, ms, on), c.keys);
+        }
+        for (std::size_t at = 1; at < c.bytes.size(); ++at) {
+            SCOPED_TRACE("split at " + std::to_string(at));
+            KeyDecoder decoder = on;
+            std::deque<std::string> keys;
+            decoder.feed(std::string_view(c.bytes).substr(0, at), Millis{0}, keys);
+            decoder.feed(std::string_view(c.bytes).substr(at), Millis{2}, keys);
+            if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
+            EXPECT_EQ(to_keys(keys), c.keys);
+        }
+    }
+}
+
+TEST(KeyDecoderMouse, RowsCountFromTheScreenRowAtTheTerminalsTop) {
+    KeyDecoder shifted;
+    shifted.set_mouse(true, 3);
+    const std::string bytes = E + "[<0;6;1M" + E + "[<0;6;23M" + E + "[<0;6;24M" + x10(2, 9, 2);
+    EXPECT_EQ(decode(bytes, 0, shifted),
+              (Keys{click(MouseButton::LEFT, 3, 6), click(MouseButton::LEFT, 25, 6),
+                    click(MouseButton::RIGHT, 4, 9)}));
+}
+
+TEST(KeyDecoderMouse, CtrlDeleteTypedAloneStillActsAfterTheEscapeWait) {
+    KeyDecoder decoder;
+    decoder.set_mouse(true);
+    std::deque<std::string> keys;
+    decoder.feed(E + "[M", Millis{0}, keys);
+    EXPECT_EQ(decoder.deadline(), KeyDecoder::kEscapeWait);
+    decoder.feed("1", Millis{60}, keys);
+    EXPECT_EQ(to_keys(keys), (Keys{ext(key::kDelete), "1"}));
+    // A report that stalls after its first byte is dropped, never read as keys.
+    keys.clear();
+    decoder.feed(E + "[M ", Millis{100}, keys);
+    decoder.feed("!!", Millis{900}, keys);
+    EXPECT_EQ(to_keys(keys), Keys{click(MouseButton::LEFT, 1, 1)});
+    decoder.feed(E + "[M ", Millis{1000}, keys);
+    decoder.expire(Millis{2000}, keys);
+    decoder.feed("!!", Millis{2001}, keys);
+    EXPECT_EQ(to_keys(keys), (Keys{click(MouseButton::LEFT, 1, 1), "!", "!"}));
+}
+
+TEST(KeyDecoderMouse, TurnedOffReportsAreSwallowedAgain) {
+    KeyDecoder decoder;
+    decoder.set_mouse(true);
+    decoder.set_mouse(false);
+    EXPECT_EQ(decode(E + "[<0;12;5Mx" + E + "[M", 0, decoder), (Keys{"x", ext(key::kDelete)}));
 }
 
 TEST(KeyDecoderTest, FloodsAreSwallowedToTheirEnd) {

@@ -14,6 +14,7 @@ constexpr std::size_t kClrEol = 6;
 constexpr std::size_t kClrEos = 7;
 constexpr std::size_t kColumnAddress = 8;
 constexpr std::size_t kEraseChars = 37;
+constexpr std::size_t kKeyMouse = 355;
 constexpr std::size_t kRepeatChar = 121;
 constexpr std::size_t kRowAddress = 127;
 constexpr std::size_t kScrollReverse = 130;
@@ -92,6 +93,8 @@ std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled) {
     caps.reverse_index = text(kScrollReverse) == "\x1bM";
     caps.repeat = text(kRepeatChar) == "%p1%c\x1b[%p2%{1}%-%db";
     caps.repeat_beyond_ascii = caps.repeat;
+    // Whatever form the entry gives its reports in: the game asks for SGR's and reads both.
+    caps.mouse_reports = !text(kKeyMouse).empty();
     return caps;
 }
 

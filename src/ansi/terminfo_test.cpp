@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,32 @@ TEST(TerminfoEntry, CapabilitiesCountOnlyInTheFormTheEncoderWrites) {
         const std::optional<TerminalCaps> caps = capabilities_from_entry(compiled_entry(c.source));
         ASSERT_TRUE(caps.has_value()) << c.name;
         EXPECT_EQ(*caps, c.expected) << c.name;
+    }
+}
+
+TEST(TerminfoEntry, MouseReportingWhereTheEntryHasAMouseKey) {
+    struct Case {
+        const char* name;
+        std::map<std::size_t, std::string> strings;
+        std::map<std::size_t, int> cancelled;
+        bool mouse;
+    };
+    const std::vector<Case> cases{
+        {"SGR reports, as xterm's entry says", {{355, "\x1b[<"}}, {}, true},
+        {"the older reports, as st's and the Linux console's say", {{355, "\x1b[M"}}, {}, true},
+        {"no mouse key", {{354, "\x1b[<"}, {356, "\x1b[<"}}, {}, false},
+        {"a cancelled mouse key", {}, {{355, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        EntrySource source = xterm_like();
+        source.strings.insert(c.strings.begin(), c.strings.end());
+        source.cancelled_strings = c.cancelled;
+        const std::optional<TerminalCaps> caps = capabilities_from_entry(compiled_entry(source));
+        ASSERT_TRUE(caps.has_value()) << c.name;
+        EXPECT_EQ(caps->mouse_reports, c.mouse) << c.name;
+        TerminalCaps others = *caps;
+        others.mouse_reports = false;
+        EXPECT_EQ(others, all_capabilities()) << c.name;
     }
 }
 

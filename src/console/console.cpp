@@ -1,6 +1,9 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "console/line_editor.h"
+#include "text/click.h"
 
 namespace qolt {
 
@@ -27,6 +30,11 @@ void Console::console_wait_key() {
 std::string Console::console_read_key() {
     console_wait_key();
     return console_poll_key();
+}
+
+void Console::console_drop_clicks() {
+    take_keys(backend_.now());
+    std::erase_if(keys_, [](const std::string& key) { return key::is_click(key); });
 }
 
 void Console::console_pause(std::int32_t seconds) {

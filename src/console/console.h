@@ -62,6 +62,8 @@ public:
     void console_wait_key();
     // Waits for the next key and removes it.
     std::string console_read_key();
+    // Forgets the clicks that wait, which were made on a screen no longer shown; keys stay.
+    void console_drop_clicks();
     // Returns after `seconds` or at the next key press, which stays buffered;
     // keys already waiting do not end it. 0 waits for a key only.
     void console_pause(std::int32_t seconds);

@@ -15,7 +15,6 @@ Cell Screen::blank() const { return Cell{' ', fg_, bg_, blink_}; }
 
 void Screen::clear() {
     cells_.fill(blank());
-    touched_.fill(true);
     cursor_row_ = 1;
     cursor_col_ = 1;
 }
@@ -45,9 +44,8 @@ void Screen::move_cursor_past_end(int row) {
 void Screen::write(std::string_view text) {
     for (char c : text) {
         if (cursor_col_ > kCols) line_end();
-        const std::size_t at = index(cursor_row_, cursor_col_);
-        cells_[at] = Cell{static_cast<std::uint8_t>(c), fg_, bg_, blink_};
-        touched_[at] = true;
+        cells_[index(cursor_row_, cursor_col_)] =
+            Cell{static_cast<std::uint8_t>(c), fg_, bg_, blink_};
         ++cursor_col_;
     }
 }
@@ -66,9 +64,6 @@ void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.begin() + kScrollRows * kCols, cells_.begin());
     std::fill(cells_.begin() + (kScrollRows - 1) * kCols, cells_.begin() + kScrollRows * kCols,
               blank());
-    std::copy(touched_.begin() + kCols, touched_.begin() + kScrollRows * kCols, touched_.begin());
-    std::fill(touched_.begin() + (kScrollRows - 1) * kCols, touched_.begin() + kScrollRows * kCols,
-              true);
 }
 
 std::size_t Screen::index(int row, int col) {

@@ -70,18 +70,11 @@ public:
     // Scrolls rows 1-24 up one and blanks row 24 in the current colours.
     void scroll();
 
-    // Whether the cell was written or blanked since forget_touched: a cell
-    // rewritten with what it held counts too, which comparing screens cannot
-    // tell. A scroll moves the marks with the cells.
-    bool touched(int row, int col) const { return touched_[index(row, col)]; }
-    void forget_touched() { touched_.fill(false); }
-
 private:
     Cell blank() const;
     static std::size_t index(int row, int col);
 
     std::array<Cell, kRows * kCols> cells_{};
-    std::array<bool, kRows * kCols> touched_{};
     int cursor_row_ = 1;
     int cursor_col_ = 1;
     bool cursor_visible_ = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/click.h"
 #include "text/palette.h"
 
 namespace qolt {
@@ -40,6 +41,19 @@ double key_number(std::string_view key) {
     return 0;
 }
 
+// The key of the menu line a click landed on, on the line's text and not the blanks
+// before it; none for the heading or anywhere else.
+std::optional<char> menu_key(const Click& click) {
+    for (std::size_t i = 1; i < kMenu.size(); ++i) {
+        const MenuLine& line = kMenu[i];
+        const auto first = static_cast<int>(line.indent) + 1;
+        const auto last = static_cast<int>(line.indent + line.text.size());
+        if (click.row == static_cast<int>(i) + 1 && click.col >= first && click.col <= last)
+            return line.text.front();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 MenuChoice DifficultyMenu::select_difficulty() {
@@ -49,9 +63,16 @@ MenuChoice DifficultyMenu::select_difficulty() {
         console_.console_print_line(std::string(line.indent, ' ').append(line.text));
     }
 
+    // A click that waits was made on the title, before the menu showed.
+    console_.console_drop_clicks();
     double choice = 0;
     for (;;) {
-        const std::string key = console_.console_read_key();
+        std::string key = console_.console_read_key();
+        if (const std::optional<Click> click = key::as_click(key)) {
+            const std::optional<char> line_key = menu_key(*click);
+            if (!line_key) continue;
+            key = key::plain(*line_key);
+        }
         if (key.size() == 1 && key[0] == key::kEscape) return Ending::LEFT;
         choice = key_number(key);
         if (choice > 0 && choice < 5) break;

@@ -1,7 +1,9 @@
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "text/click.h"
 #include "ui/board_cells.h"
 #include "ui/game.h"
 
@@ -34,17 +36,49 @@ bool step_cursor(GameState& state, std::string_view key) {
     return true;
 }
 
+// The keys a click on a board cell stands for: the moves that bring the cursor there,
+// then Space for the left button or Enter for the right one. None off the board.
+std::deque<std::string> keys_for_click(const GameState& state, const Click& click) {
+    const auto x = static_cast<float>(click.col - COLUMN_OFFSET);
+    const auto y = static_cast<float>(click.row);
+    if (click.button == MouseButton::MIDDLE || x < 1 || x > state.board_width || y < 1 ||
+        y > state.board_height)
+        return {};
+    std::deque<std::string> keys;
+    for (float at = state.cursor_x; at < x; at += 1) keys.emplace_back("d");
+    for (float at = state.cursor_x; at > x; at -= 1) keys.emplace_back("a");
+    for (float at = state.cursor_y; at < y; at += 1) keys.emplace_back("s");
+    for (float at = state.cursor_y; at > y; at -= 1) keys.emplace_back("w");
+    keys.push_back(key::plain(click.button == MouseButton::LEFT ? key::kSpace : key::kEnter));
+    return keys;
+}
+
 }  // namespace
 
 Ending Game::run_key_loop() {
     const std::string enter = key::plain(key::kEnter);
     const std::string space = key::plain(key::kSpace);
     const std::string escape = key::plain(key::kEscape);
+    // What the last click stands for and has not yet done, one key at a time, so that
+    // a click does exactly what its keys would.
+    std::deque<std::string> clicked;
+    const auto next_key = [&] {
+        if (clicked.empty()) return console.console_read_key();
+        std::string key = std::move(clicked.front());
+        clicked.pop_front();
+        return key;
+    };
     for (;;) {
         redraw_cursor();
         // Keys outside the table are dropped before anything is drawn.
         for (;;) {
-            const std::string key = lower_cased(console.console_read_key());
+            std::string key = next_key();
+            // Before lower-casing, which would change a click's row or column.
+            if (const std::optional<Click> click = key::as_click(key)) {
+                clicked = keys_for_click(state, *click);
+                continue;
+            }
+            key = lower_cased(std::move(key));
             if (step_cursor(state, key)) break;
             if (key == enter) {
                 if (const std::optional<Ending> end = toggle_flag()) return *end;

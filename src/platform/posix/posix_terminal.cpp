@@ -149,7 +149,11 @@ struct TerminalBackend::Session {
     void repaint_whole() {
         repaint_due = false;
         write_all(display.repaint());
+        clicks_follow_view();
     }
+
+    // A click lands on the screen row that the terminal shows where it was made.
+    void clicks_follow_view() { decoder.set_mouse(display.mouse(), display.view().first_row()); }
 
     void take_terminal() {
         read_size();
@@ -315,6 +319,7 @@ void TerminalBackend::present(const Screen& screen) {
     if (s.hung_up) return;
     const std::string out = s.display.show(screen);
     if (!out.empty()) s.write_all(out);
+    s.clicks_follow_view();
 }
 
 void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {

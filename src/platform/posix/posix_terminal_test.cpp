@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "ansi/key_decoder.h"
 #include "testing/ansi_interpreter.h"
 #include "testing/terminfo_entry.h"
+#include "text/click.h"
 
 namespace qolt {
 namespace {
@@ -546,6 +548,193 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     ASSERT_EQ(::tcgetattr(slave, &now_set), 0);
     EXPECT_TRUE(same_termios(now_set, found));
+}
+
+// TERM names an entry with a mouse key, as xterm's has, for as long as it lives.
+class MouseTerm {
+public:
+    MouseTerm() {
+        if (const char* term = std::getenv("TERM")) saved_term_ = term;
+        testing::EntrySource source = testing::xterm_like();
+        source.strings[355] = "\x1b[<";
+        testing::write_entry(dir_, "qolt-mouse", testing::compiled_entry(source));
+        ::setenv("TERMINFO", dir_.c_str(), 1);
+        ::setenv("TERM", "qolt-mouse", 1);
+    }
+    ~MouseTerm() {
+        ::unsetenv("TERMINFO");
+        if (saved_term_) {
+            ::setenv("TERM", saved_term_->c_str(), 1);
+        } else {
+            ::unsetenv("TERM");
+        }
+        std::filesystem::remove_all(dir_);
+    }
+    MouseTerm(const MouseTerm&) = delete;
+    MouseTerm& operator=(const MouseTerm&) = delete;
+
+private:
+    static std::string temporary_dir() {
+        char dir[] = "/tmp/qolt-terminfo-XXXXXX";
+        return ::mkdtemp(dir) != nullptr ? dir : "";
+    }
+    std::string dir_ = temporary_dir();
+    std::optional<std::string> saved_term_;
+};
+
+bool reports_mouse(const AnsiInterpreter& term) { return term.mouse_buttons() || term.mouse_sgr(); }
+
+struct MousePty : Pty {
+    MouseTerm mouse_term;
+};
+
+TEST_F(MousePty, ReportsSplitAcrossReadsAreClicksOnTheRowsTheTerminalShows) {
+    TearDown();
+    open_pty(23, 100);
+    open_backend();
+    Screen screen;
+    screen.write("top row");
+    backend->present(screen);
+    AnsiInterpreter& t = shown();
+    EXPECT_TRUE(t.mouse_buttons() && t.mouse_sgr());
+
+    std::deque<std::string> keys;
+    write_input(master, "\x1b[<0;12");
+    std::thread rest([this] {
+        std::this_thread::sleep_for(20ms);
+        write_input(master, ";5M\x1b[<0;12;5m");
+    });
+    backend->read_keys(keys, backend->now() + 2000ms);
+    rest.join();
+    EXPECT_EQ(keys, std::deque<std::string>{key::click({MouseButton::LEFT, 5, 12})});
+
+    // Typing on row 24 moves the view down one: the terminal's row 1 shows row 2. Column
+    // 81 is on the terminal, not on the screen.
+    screen.move_cursor(24, 1);
+    screen.write("row 24");
+    screen.set_cursor_visible(true);
+    backend->present(screen);
+    keys.clear();
+    write_input(master, "\x1b[<2;3;1M\x1b[<0;81;2M\x1b[<0;3;23M");
+    backend->read_keys(keys, backend->now() + 2000ms);
+    EXPECT_EQ(keys, (std::deque<std::string>{key::click({MouseButton::RIGHT, 2, 3}),
+                                             key::click({MouseButton::LEFT, 24, 3})}));
+}
+
+TEST_F(MousePty, ClicksWhileTheNoticeShowsAreDropped) {
+    TearDown();
+    open_pty(20, 60);
+    open_backend();
+    read_output(master);
+    write_input(master, "\x1b[<0;3;3M");
+    std::deque<std::string> keys;
+    backend->read_keys(keys, backend->now() + 100ms);
+    EXPECT_EQ(keys, std::deque<std::string>{});
+}
+
+struct WayOut {
+    const char* name;
+    // In the child, just before the game waits for a key; none: the game's own end
+    // (Escape, a win, a loss, Ctrl+C in number entry), which returns from the run.
+    void (*take)();
+    int signal;  // what the child dies of; 0: it exits
+};
+
+void crash() { std::abort(); }
+
+TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
+    const std::vector<WayOut> ways{
+        {"the game's own end", nullptr, 0},
+        {"SIGTERM", [] { ::raise(SIGTERM); }, SIGTERM},
+        {"SIGINT", [] { ::raise(SIGINT); }, SIGINT},
+        {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP},
+        {"SIGQUIT", [] { ::raise(SIGQUIT); }, SIGQUIT},
+        {"a crash", crash, SIGABRT},
+        {"a crash of another kind", [] { ::raise(SIGSEGV); }, SIGSEGV},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int status = run_in_child([this, &way] {
+            struct rlimit no_core {
+                0, 0
+            };
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            std::string error;
+            auto game = TerminalBackend::open_on(slave, slave, error);
+            if (!game) ::_exit(2);
+            try {
+                Screen screen;
+                screen.write("playing");
+                game->present(screen);
+                if (way.take != nullptr) {
+                    way.take();
+                    std::deque<std::string> keys;
+                    game->read_keys(keys, std::nullopt);
+                }
+            } catch (const RunEnded&) {
+            }
+            const int signal = game->ending_signal();
+            game.reset();
+            if (signal != 0) die_of_signal(signal);
+            ::_exit(0);
+        });
+        if (way.signal == 0) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), way.signal);
+        }
+        const std::string out = read_output(master);
+        EXPECT_NE(out.find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+        AnsiInterpreter t(25, 80, false, all_capabilities());
+        t.feed(out);
+        EXPECT_EQ(t.errors(), std::vector<std::string>{});
+        EXPECT_FALSE(reports_mouse(t));
+        EXPECT_TRUE(t.cursor_visible());
+        struct termios after {};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_TRUE(same_termios(after, found));
+    }
+}
+
+TEST_F(MousePty, OffWhileStoppedAndOnAgainOnceContinued) {
+    const pid_t pid = spawn([this] {
+        ::setpgid(0, 0);
+        std::string error;
+        auto game = TerminalBackend::open_on(slave, slave, error);
+        if (!game) ::_exit(2);
+        try {
+            std::deque<std::string> keys;
+            for (;;) {
+                game->present(Screen{});
+                game->read_keys(keys, std::nullopt);
+            }
+        } catch (const RunEnded&) {
+        }
+        game.reset();
+        ::_exit(0);
+    });
+    ASSERT_GT(pid, 0);
+    struct termios now_set {};
+    ASSERT_TRUE(eventually(
+        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
+    EXPECT_TRUE(shown().mouse_buttons());
+
+    ::kill(pid, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_FALSE(reports_mouse(shown()));
+
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(eventually(
+        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
+    AnsiInterpreter& again = shown();
+    EXPECT_TRUE(again.mouse_buttons() && again.mouse_sgr());
+
+    ::kill(pid, SIGTERM);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(reports_mouse(shown()));
 }
 
 TEST(NoTerminal, OpenSaysSoInOneLine) {

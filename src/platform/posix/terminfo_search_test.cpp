@@ -24,7 +24,9 @@ TEST(TerminfoEntry, TheSystemsXtermEntry) {
         if (!std::filesystem::exists(path)) continue;
         TerminalEnvironment env;
         env.term = "xterm";
-        EXPECT_EQ(terminal_capabilities(env), all_capabilities());
+        TerminalCaps xterm = all_capabilities();
+        xterm.mouse_reports = true;
+        EXPECT_EQ(terminal_capabilities(env), xterm);
         return;
     }
     GTEST_SKIP() << "no xterm entry installed";

@@ -15,6 +15,7 @@
 
 #include "platform/windows/cell_image.h"
 #include "platform/windows/windows_keys.h"
+#include "platform/windows/windows_mouse.h"
 #include "text/viewport.h"
 
 namespace qolt {
@@ -38,6 +39,14 @@ HANDLE g_output = nullptr;
 DWORD g_saved_input_mode = 0;
 CONSOLE_CURSOR_INFO g_saved_cursor{};
 
+// The input mode found, as SetConsoleMode takes it back: quick edit and insert mode
+// count only with the flag that says they are given.
+DWORD found_input_mode() {
+    const DWORD extended = ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE;
+    return (g_saved_input_mode & extended) != 0 ? g_saved_input_mode | ENABLE_EXTENDED_FLAGS
+                                                : g_saved_input_mode;
+}
+
 }  // namespace
 
 BOOL WINAPI console_event_handler(DWORD event) {
@@ -58,7 +67,7 @@ BOOL WINAPI console_event_handler(DWORD event) {
     SetEvent(g_wake);
     if (WaitForSingleObject(g_given_back, kGiveBackWait) != WAIT_OBJECT_0) {
         SetConsoleCursorInfo(g_output, &g_saved_cursor);
-        SetConsoleMode(g_input, g_saved_input_mode);
+        SetConsoleMode(g_input, found_input_mode());
     }
     // Handled: after Ctrl+Break the game ends itself, after the others Windows does.
     return TRUE;
@@ -99,6 +108,7 @@ struct WindowsConsoleBackend::Session {
     WORD found_attributes = 0x07;
 
     Viewport view;
+    ConsoleMouse mouse;
     CellImage image;
     COORD origin{0, 0};  // the window's top left cell in the screen buffer
     Screen last;
@@ -215,7 +225,8 @@ struct WindowsConsoleBackend::Session {
     }
 
     void take() {
-        SetConsoleMode(in, ENABLE_WINDOW_INPUT);
+        // Mouse records for the game; quick edit off, or a click would select text.
+        SetConsoleMode(in, ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS);
         taken = true;
         read_geometry();
         repaint_whole();
@@ -239,7 +250,7 @@ struct WindowsConsoleBackend::Session {
         SetConsoleCursorInfo(out, &saved_cursor);
         // Keys never read do not spill into the shell.
         FlushConsoleInputBuffer(in);
-        SetConsoleMode(in, saved_input_mode);
+        SetConsoleMode(in, found_input_mode());
         SetEvent(g_given_back);
     }
 
@@ -263,6 +274,13 @@ struct WindowsConsoleBackend::Session {
             for (DWORD i = 0; i < got; ++i) {
                 const INPUT_RECORD& record = records[i];
                 if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
+                if (record.EventType == MOUSE_EVENT) {
+                    const MOUSE_EVENT_RECORD& m =
+                        record.Event.MouseEvent;  // NOLINT(*-union-access)
+                    mouse.append_clicks(
+                        {m.dwMousePosition.X, m.dwMousePosition.Y, m.dwButtonState, m.dwEventFlags},
+                        {origin.X, origin.Y, view.first_row(), view.rows_shown()}, arrived);
+                }
                 if (record.EventType != KEY_EVENT) continue;
                 // Which member of these unions holds the event is what EventType says.
                 const KEY_EVENT_RECORD& k = record.Event.KeyEvent;  // NOLINT(*-union-access)

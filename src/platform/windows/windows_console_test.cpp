@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/windows/cell_image.h"
+#include "text/click.h"
 
 namespace qolt {
 namespace {
@@ -124,6 +125,52 @@ TEST_F(WindowsConsole, KeysFromTheInputQueueAsKeyTexts) {
     backend->read_keys(keys, std::nullopt);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
               (std::vector<std::string>{"w", key::extended(key::kUp), "\x1b", "\x03"}));
+}
+
+MOUSE_EVENT_RECORD mouse_event(SHORT x, SHORT y, DWORD buttons, DWORD flags = 0) {
+    MOUSE_EVENT_RECORD event{};
+    event.dwMousePosition = COORD{x, y};
+    event.dwButtonState = buttons;
+    event.dwEventFlags = flags;
+    return event;
+}
+
+TEST_F(WindowsConsole, MouseRecordsAreClicksWithQuickEditOffUntilTheEnd) {
+    DWORD mode = 0;
+    ASSERT_TRUE(GetConsoleMode(in, &mode));
+    EXPECT_NE(mode & ENABLE_MOUSE_INPUT, 0U);
+    EXPECT_EQ(mode & ENABLE_QUICK_EDIT_MODE, 0U);
+
+    const SHORT left = info.srWindow.Left;
+    const SHORT top = info.srWindow.Top;
+    std::vector<INPUT_RECORD> records;
+    for (const MOUSE_EVENT_RECORD& event :
+         {mouse_event(left + 11, top + 4, FROM_LEFT_1ST_BUTTON_PRESSED),
+          mouse_event(left + 12, top + 4, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED),
+          mouse_event(left + 12, top + 4, 0),
+          mouse_event(left + 2, top, 0x00780000U, MOUSE_WHEELED),
+          mouse_event(left + 2, top, RIGHTMOST_BUTTON_PRESSED), mouse_event(left + 2, top, 0)}) {
+        INPUT_RECORD record{};
+        record.EventType = MOUSE_EVENT;
+        record.Event.MouseEvent = event;
+        records.push_back(record);
+    }
+    DWORD written = 0;
+    ASSERT_TRUE(
+        WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &written));
+    ASSERT_EQ(written, records.size());
+    type({key_event(true, 'D', 32, L'd')});
+    std::deque<std::string> keys;
+    while (keys.size() < 3) {
+        const std::size_t before = keys.size();
+        backend->read_keys(keys, backend_clock() + Millis{2000});
+        ASSERT_GT(keys.size(), before) << "no more input came";
+    }
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
+              (std::vector<std::string>{key::click({MouseButton::LEFT, 5, 12}),
+                                        key::click({MouseButton::RIGHT, 1, 3}), "d"}));
+    backend.reset();
+    expect_given_back();
 }
 
 TEST_F(WindowsConsole, ADeadlineWithoutKeysEndsTheWait) {
