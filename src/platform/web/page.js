@@ -321,37 +321,44 @@
     return row >= 1 && row <= ROWS && col >= 1 && col <= COLS ? {row, col} : null;
   }
 
-  // A tap moves the cursor; a mouse's left button opens and its right one
-  // flags, each after the same moves; elsewhere a click is a key.
-  function pointed(cell, action) {
+  const LEFT = 1;
+  const RIGHT = 3;
+
+  function sendClick(button, cell) {
+    const instance = game;
+    if (instance && instance._qolt_click) instance._qolt_click(button, cell.row, cell.col);
+  }
+
+  // The mouse's buttons go to the game as clicks, which it reads as a terminal's.
+  // A tap on the board only moves the cursor there, by the same moves a player
+  // would type; elsewhere a tap is a left click (a menu line, a key at the title
+  // and at the end).
+  function tapped(cell) {
     if (!last || !game) return;
-    const now = seen.name;
-    if (now === 'title' || now === 'won' || now === 'lost') {
-      sendKey(' ', 'Space', 0);
-    } else if (now === 'menu') {
-      if (cell.row >= 2 && cell.row <= 5 && action !== 'flag') sendKey(String(cell.row - 1), `Digit${cell.row - 1}`, 0);
-    } else if (now === 'play') {
+    const x = cell.col - COLUMN_OFFSET;
+    const y = cell.row;
+    if (seen.name === 'play' && x >= 1 && x <= board.width && y >= 1 && y <= board.height) {
       const from = boardCursor(last);
-      const x = cell.col - COLUMN_OFFSET;
-      const y = cell.row;
-      if (!from || x < 1 || x > board.width || y < 1 || y > board.height) return;
+      if (!from) return;
       for (let i = from.x; i < x; i++) sendKey('d', 'KeyD', 0);
       for (let i = from.x; i > x; i--) sendKey('a', 'KeyA', 0);
       for (let i = from.y; i < y; i++) sendKey('s', 'KeyS', 0);
       for (let i = from.y; i > y; i--) sendKey('w', 'KeyW', 0);
-      if (action === 'open') sendKey(' ', 'Space', 0);
-      if (action === 'flag') sendKey('Enter', 'Enter', 0);
+    } else {
+      sendClick(LEFT, cell);
     }
   }
 
   gameBox.addEventListener('click', (event) => {
     const cell = cellAt(event);
-    if (cell) pointed(cell, event.pointerType === 'mouse' ? 'open' : 'move');
+    if (!cell) return;
+    if (event.pointerType === 'mouse') sendClick(LEFT, cell);
+    else tapped(cell);
   });
   gameBox.addEventListener('contextmenu', (event) => {
     event.preventDefault();
     const cell = cellAt(event);
-    if (cell && event.pointerType === 'mouse') pointed(cell, 'flag');
+    if (cell && event.pointerType === 'mouse') sendClick(RIGHT, cell);
   });
 
   // ---- Runs ----
