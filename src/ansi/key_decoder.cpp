@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "text/click.h"
-#include "text/cp437.h"
+#include "text/pc_keyboard.h"
 
 namespace qolt {
 namespace {
@@ -29,10 +29,6 @@ constexpr int kNotAPress = 0x20 | 0x40 | 0x80;
 // The older form adds this to every byte, so that each is printable.
 constexpr int kX10Offset = 32;
 constexpr unsigned char kDel = 0x7F;
-
-// PC scan codes of Alt with the digits; the rows of the main block follow.
-constexpr unsigned char kAlt1 = 120;
-constexpr unsigned char kAlt0 = 129;
 
 bool is_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool is_parameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -147,25 +143,6 @@ std::optional<char> keypad_char(unsigned char final_byte) {
     }
 }
 
-// Shifted punctuation has none: which key it sits on depends on the layout.
-std::optional<unsigned char> alt_scan_code(unsigned char byte) {
-    if (byte >= '1' && byte <= '9') return static_cast<unsigned char>(kAlt1 + (byte - '1'));
-    if (byte == '0') return kAlt0;
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
-    // Each row from the scan code of its first key, as on the PC keyboard.
-    constexpr std::array<std::pair<std::string_view, unsigned char>, 4> kRows{{
-        {"-=", 130},
-        {"qwertyuiop[]", 16},
-        {"asdfghjkl;'`", 30},
-        {"\\zxcvbnm,./", 43},
-    }};
-    for (const auto& [row, first] : kRows) {
-        const auto at = row.find(static_cast<char>(byte));
-        if (at != std::string_view::npos) return static_cast<unsigned char>(first + at);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, Millis now, std::deque<std::string>& keys) {
@@ -188,7 +165,7 @@ void KeyDecoder::expire(Millis now, std::deque<std::string>& keys) {
         if (x10_report_.empty()) keys.push_back(key::extended(key::kDelete));
     } else if (opener_ != 0) {
         // Nothing came after ESC [ and the like: a player typed Alt with that key.
-        if (const auto scan_code = alt_scan_code(opener_))
+        if (const auto scan_code = alt_code_of(static_cast<char>(opener_)))
             keys.push_back(key::extended(*scan_code));
     }
     state_ = State::kGround;
@@ -356,7 +333,8 @@ void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
         utf8_alt_ = utf8_left_ > 0;
         return;
     }
-    if (const auto scan_code = alt_scan_code(byte)) keys.push_back(key::extended(*scan_code));
+    if (const auto scan_code = alt_code_of(static_cast<char>(byte)))
+        keys.push_back(key::extended(*scan_code));
 }
 
 void KeyDecoder::utf8(unsigned char byte, std::deque<std::string>& keys) {
@@ -370,10 +348,7 @@ void KeyDecoder::utf8(unsigned char byte, std::deque<std::string>& keys) {
         utf8_low_ = 0x80;
         utf8_high_ = 0xBF;
         if (--utf8_left_ > 0 || utf8_alt_) return;
-        const auto ch = unicode_to_cp437(utf8_code_);
-        // The code page's low characters share their codes with control keys:
-        // a typed "←" must not read as Escape, nor "♪" as Enter.
-        if (ch && *ch >= 0x80) keys.push_back(key::plain(static_cast<char>(*ch)));
+        if (auto text = typed_key_text(utf8_code_); !text.empty()) keys.push_back(std::move(text));
         return;
     }
     start_utf8(byte);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "testing/pc_keyboard_cases.h"
 #include "text/click.h"
 
 namespace qolt {
@@ -44,6 +46,32 @@ struct Case {
     Keys keys;
 };
 
+// What an xterm sends for each press of the keyboard table.
+std::string terminal_bytes(const testing_keys::Press& press) {
+    using testing_keys::Press;
+    switch (press.kind) {
+    case Press::TYPED: return testing_keys::utf8(press.character);
+    case Press::ALT: {
+        auto c = static_cast<char>(press.character);
+        if (press.shift && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return E + c;
+    }
+    case Press::NAMED: break;
+    }
+    static const std::map<std::string, std::string> NAMED{
+        {"Enter", "\r"},       {"Escape", E},         {"Backspace", "\x7f"},
+        {"Tab", "\t"},         {"Up", E + "[A"},      {"Down", E + "[B"},
+        {"Right", E + "[C"},   {"Left", E + "[D"},    {"Home", E + "[H"},
+        {"End", E + "[F"},     {"PageUp", E + "[5~"}, {"PageDown", E + "[6~"},
+        {"Insert", E + "[2~"}, {"Delete", E + "[3~"}, {"F1", E + "OP"},
+        {"F2", E + "OQ"},      {"F3", E + "OR"},      {"F4", E + "OS"},
+        {"F5", E + "[15~"},    {"F6", E + "[17~"},    {"F7", E + "[18~"},
+        {"F8", E + "[19~"},    {"F9", E + "[20~"},    {"F10", E + "[21~"},
+        {"F11", E + "[23~"},   {"F12", E + "[24~"},
+    };
+    return NAMED.at(press.name);
+}
+
 // Swallowed sequences are followed by "x" to show that decoding goes on after them.
 const std::vector<Case>& cases() {
     static const std::vector<Case> kCases{
@@ -60,16 +88,6 @@ const std::vector<Case>& cases() {
         {"Escape then an arrow", E + E + "[A", {ch(key::kEscape), ext(key::kUp)}},
         {"Escape after a key", "a" + E, {"a", ch(key::kEscape)}},
 
-        {"Alt+Q", E + "q", {ext(16)}},
-        {"Alt+P", E + "p", {ext(25)}},
-        {"Alt+A", E + "a", {ext(30)}},
-        {"Alt+L", E + "l", {ext(38)}},
-        {"Alt+Z", E + "z", {ext(44)}},
-        {"Alt+M", E + "m", {ext(50)}},
-        {"Alt+shift+M", E + "M", {ext(50)}},
-        {"Alt+1", E + "1", {ext(120)}},
-        {"Alt+9", E + "9", {ext(128)}},
-        {"Alt+0", E + "0", {ext(129)}},
         {"Alt+letter then a letter", E + "ab", {ext(30), "b"}},
         {"Alt+punctuation", E + ";x", {ext(39), "x"}},
         {"Alt+shifted punctuation", E + "{x", {"x"}},
@@ -77,33 +95,17 @@ const std::vector<Case>& cases() {
         {"Alt+Enter", E + "\rx", {"x"}},
         {"Alt+e-acute", E + "\xc3\xa9x", {"x"}},
 
-        {"xterm Up", E + "[A", {ext(key::kUp)}},
-        {"xterm Down", E + "[B", {ext(key::kDown)}},
-        {"xterm Right", E + "[C", {ext(key::kRight)}},
-        {"xterm Left", E + "[D", {ext(key::kLeft)}},
-        {"xterm Home", E + "[H", {ext(key::kHome)}},
-        {"xterm End", E + "[F", {ext(key::kEnd)}},
         {"application Up", E + "OA", {ext(key::kUp)}},
         {"application Left", E + "OD", {ext(key::kLeft)}},
         {"application Home", E + "OH", {ext(key::kHome)}},
         {"application End", E + "OF", {ext(key::kEnd)}},
-        {"Insert", E + "[2~", {ext(key::kInsert)}},
-        {"Delete", E + "[3~", {ext(key::kDelete)}},
-        {"PgUp", E + "[5~", {ext(key::kPageUp)}},
-        {"PgDn", E + "[6~", {ext(key::kPageDown)}},
         {"tmux Home", E + "[1~", {ext(key::kHome)}},
         {"tmux End", E + "[4~", {ext(key::kEnd)}},
         {"rxvt Home", E + "[7~", {ext(key::kHome)}},
         {"rxvt End", E + "[8~", {ext(key::kEnd)}},
-        {"F1 SS3", E + "OP", {ext(key::kF1)}},
-        {"F4 SS3", E + "OS", {ext(62)}},
         {"F1 PuTTY", E + "[11~", {ext(key::kF1)}},
         {"F4 PuTTY", E + "[14~", {ext(62)}},
-        {"F5", E + "[15~", {ext(63)}},
         {"F6", E + "[17~", {ext(64)}},
-        {"F10", E + "[21~", {ext(68)}},
-        {"F11", E + "[23~", {ext(key::kF11)}},
-        {"F12", E + "[24~", {ext(key::kF12)}},
 
         {"Ctrl+Up", E + "[1;5A", {ext(key::kUp)}},
         {"Shift+Home", E + "[1;2H", {ext(key::kHome)}},
@@ -130,14 +132,11 @@ const std::vector<Case>& cases() {
         {"Linux F5", E + "[[E", {ext(63)}},
         {"Linux unknown", E + "[[Zx", {"x"}},
 
-        {"Alt+[ alone", E + "[", {ext(26)}},
-        {"Alt+] alone", E + "]", {ext(27)}},
         {"Alt+Shift+O alone", E + "O", {ext(24)}},
         {"Alt+Shift+P alone", E + "P", {ext(25)}},
         {"Alt+Shift+X alone", E + "X", {ext(45)}},
         {"Alt+^ alone", E + "^", {}},
         {"Alt+_ alone", E + "_", {}},
-        {"Alt+- alone", E + "-", {ext(130)}},
         {"Alt+( alone", E + "(", {}},
 
         {"keypad Enter", E + "OM", {ch(key::kEnter)}},
@@ -181,10 +180,7 @@ const std::vector<Case>& cases() {
         {"sequence cut by Escape", E + "[1" + E + "[A", {ext(key::kUp)}},
         {"flood of parameters", E + "[" + std::string(300, '1') + "Ax", {"x"}},
 
-        {"e-acute", "\xc3\xa9", {ch(0x82)}},
         {"u-umlaut and A-ring", "\xc3\xbc\xc3\x85", {ch(0x81), ch(0x8f)}},
-        {"full block", "\xe2\x96\x88", {ch(219)}},
-        {"no-break space", "\xc2\xa0", {ch(0xff)}},
         {"euro sign, not in the code page", "\xe2\x82\xacx", {"x"}},
         {"emoji", "\xf0\x9f\x98\x80x", {"x"}},
         {"left arrow glyph is not Escape", "\xe2\x86\x90x", {"x"}},
@@ -202,8 +198,14 @@ const std::vector<Case>& cases() {
     return kCases;
 }
 
+// The edition's own cases, then the keyboard table that every edition shares.
+const std::vector<Case>& all_cases() {
+    static const std::vector<Case> ALL = testing_keys::with_shared_cases(cases(), terminal_bytes);
+    return ALL;
+}
+
 TEST(KeyDecoderTest, TableInOneFeed) {
-    for (const auto& c : cases()) {
+    for (const auto& c : all_cases()) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(decode(c.bytes, 0), c.keys);
     }
@@ -211,7 +213,7 @@ TEST(KeyDecoderTest, TableInOneFeed) {
 
 TEST(KeyDecoderTest, TableByteByByteSomeMillisecondsApart) {
     for (const int ms : {1, 10, 30}) {
-        for (const auto& c : cases()) {
+        for (const auto& c : all_cases()) {
             SCOPED_TRACE(std::string(c.what) + ", ms apart: " + std::to_string(ms));
             EXPECT_EQ(decode(c.bytes, ms), c.keys);
         }
@@ -219,7 +221,7 @@ TEST(KeyDecoderTest, TableByteByByteSomeMillisecondsApart) {
 }
 
 TEST(KeyDecoderTest, TableSplitAnywhereAcrossTwoFeeds) {
-    for (const auto& c : cases()) {
+    for (const auto& c : all_cases()) {
         for (std::size_t at = 1; at < c.bytes.size(); ++at) {
             SCOPED_TRACE(std::string(c.what) + ", split at " + std::to_string(at));
             KeyDecoder decoder;

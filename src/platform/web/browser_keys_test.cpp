@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "testing/pc_keyboard_cases.h"
 
 namespace qolt {
 namespace {
@@ -91,7 +95,8 @@ TEST(BrowserKeys, Table) {
         {"\xc3\xa5", "KeyA", kAlt, ext(30), true},  // a Mac's Option+A
         {"1", "Digit1", kAlt, ext(120), true},
         {"0", "Digit0", kAlt, ext(129), true},
-        {",", "Comma", kAlt, "", true},
+        {"<", "IntlBackslash", kAlt, "", true},  // no PC code for the key beside left Shift
+        {"{", "BracketLeft", kAlt | kShift, ext(26), true},
         {"Escape", "Escape", kAlt, ext(1), true},
         {"Enter", "Enter", kAlt, ext(28), true},
         // Ctrl and Alt together is AltGr on some systems: its character counts.
@@ -124,6 +129,52 @@ TEST(BrowserKeys, Table) {
         EXPECT_EQ(key_text(event), c.text) << c.key << " " << c.code << " mods " << c.mods;
         EXPECT_EQ(leave_to_browser(event), c.browser_keeps)
             << c.key << " " << c.code << " mods " << c.mods;
+    }
+}
+
+// A keydown event that owns its strings.
+struct Keydown {
+    std::string key;
+    std::string code;
+    bool shift = false;
+    bool alt = false;
+    BrowserKey event() const { return {key, code, shift, false, alt, false}; }
+};
+
+// What a browser reports for each press of the keyboard table, on a US layout.
+Keydown browser_keydown(const testing_keys::Press& press) {
+    using testing_keys::Press;
+    switch (press.kind) {
+    case Press::TYPED:
+        // A character typed without a key of its own, as an input method gives it.
+        return {testing_keys::utf8(press.character), ""};
+    case Press::ALT: {
+        static const std::map<char, std::string> PUNCTUATION{
+            {'-', "Minus"},     {'=', "Equal"},  {'[', "BracketLeft"}, {']', "BracketRight"},
+            {';', "Semicolon"}, {'\'', "Quote"}, {'`', "Backquote"},   {'\\', "Backslash"},
+            {',', "Comma"},     {'.', "Period"}, {'/', "Slash"},
+        };
+        auto c = static_cast<char>(press.character);
+        std::string code;
+        if (c >= 'a' && c <= 'z') code = std::string("Key") + static_cast<char>(c - 'a' + 'A');
+        if (c >= '0' && c <= '9') code = std::string("Digit") + c;
+        if (code.empty()) code = PUNCTUATION.at(c);
+        if (press.shift && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return {std::string(1, c), code, press.shift, true};
+    }
+    case Press::NAMED: break;
+    }
+    static const std::map<std::string, std::string> ARROWS{
+        {"Up", "ArrowUp"}, {"Down", "ArrowDown"}, {"Left", "ArrowLeft"}, {"Right", "ArrowRight"}};
+    // The other names are the browser's own, for key and code alike.
+    const auto arrow = ARROWS.find(press.name);
+    const std::string name = arrow == ARROWS.end() ? press.name : arrow->second;
+    return {name, name};
+}
+
+TEST(BrowserKeys, KeyboardTableOfEveryEdition) {
+    for (const auto& c : testing_keys::pc_keyboard_cases()) {
+        EXPECT_EQ(key_text(browser_keydown(c.press).event()), c.text) << c.what;
     }
 }
 

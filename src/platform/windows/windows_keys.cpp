@@ -1,23 +1,12 @@
 #include "platform/windows/windows_keys.h"
 
-#include <array>
-#include <cstddef>
 #include <optional>
 
-#include "text/cp437.h"
 #include "text/keys.h"
+#include "text/pc_keyboard.h"
 
 namespace qolt {
 namespace {
-
-// PC scan codes of Alt with 1 to 9 and with 0.
-constexpr unsigned char kAlt1 = 120;
-constexpr unsigned char kAlt0 = 129;
-// Make codes of the letter keys A to Z where a US layout has them, for an event
-// that comes without a scan code.
-constexpr std::array<unsigned char, 26> kQwertyScanCodes{30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                         36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                         31, 20, 22, 47, 17, 45, 21, 44};
 
 // The PC scan code of a key without a character, by its virtual key: the scan code
 // itself differs between the grey keys and the keypad's, and synthesised input
@@ -42,27 +31,44 @@ std::optional<unsigned char> extended_scan_code(std::uint16_t virtual_key) {
     }
 }
 
-// Alt with a letter or a digit of the main block. Letters go by the key's place
-// (its scan code), as on a PC, whatever the layout prints on it.
-std::optional<unsigned char> alt_code(const ConsoleKeyEvent& event) {
-    const std::uint16_t vk = event.virtual_key;
-    if (vk >= '1' && vk <= '9') return static_cast<unsigned char>(kAlt1 + (vk - '1'));
-    if (vk == '0') return kAlt0;
-    if (vk < 'A' || vk > 'Z') return std::nullopt;
-    if (event.scan_code > 0 && event.scan_code < 0x80)
-        return static_cast<unsigned char>(event.scan_code);
-    return kQwertyScanCodes[static_cast<std::size_t>(vk - 'A')];
+// The character that a main-block key's virtual key stands for on a US keyboard.
+std::optional<char> us_character(std::uint16_t virtual_key) {
+    if ((virtual_key >= '0' && virtual_key <= '9') || (virtual_key >= 'A' && virtual_key <= 'Z'))
+        return static_cast<char>(virtual_key);
+    switch (virtual_key) {
+    case win::VK_SEMICOLON: return ';';
+    case win::VK_EQUALS: return '=';
+    case win::VK_COMMA: return ',';
+    case win::VK_MINUS: return '-';
+    case win::VK_PERIOD: return '.';
+    case win::VK_SLASH: return '/';
+    case win::VK_BACKQUOTE: return '`';
+    case win::VK_OPEN_BRACKET: return '[';
+    case win::VK_BACKSLASH: return '\\';
+    case win::VK_CLOSE_BRACKET: return ']';
+    case win::VK_QUOTE: return '\'';
+    default: return std::nullopt;
+    }
 }
 
-// A character as the game's keyboard gives it; nothing for one the code page lacks.
+// Alt with a key of the main block goes by the key's place (its scan code), as
+// on a PC, whatever the layout prints on it; synthesised input often has no
+// scan code, and then the virtual key tells the place on a US keyboard.
+std::optional<unsigned char> alt_code(const ConsoleKeyEvent& event) {
+    const auto us = us_character(event.virtual_key);
+    if (!us) return std::nullopt;
+    if (event.scan_code > 0 && event.scan_code < 0x80) {
+        if (const auto code = alt_code_at(static_cast<std::uint8_t>(event.scan_code))) return code;
+    }
+    return alt_code_of(*us);
+}
+
+// A character as the game's keyboard gives it; nothing for one the code page
+// lacks, nor for half of a surrogate pair.
 std::optional<std::string> character_text(char16_t character) {
-    if (character == 0) return std::nullopt;
-    if (character < 0x80) return key::plain(static_cast<char>(character));
-    // The code page's low characters share their codes with control keys: a typed
-    // "←" must not read as Escape. Surrogates have no character of their own.
-    const auto ch = unicode_to_cp437(character);
-    if (!ch || *ch < 0x80) return std::nullopt;
-    return key::plain(static_cast<char>(*ch));
+    auto text = typed_key_text(character);
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 std::optional<std::string> key_text(const ConsoleKeyEvent& event) {

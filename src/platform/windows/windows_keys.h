@@ -52,11 +52,24 @@ inline constexpr std::uint16_t kVkF1 = 0x70;
 inline constexpr std::uint16_t kVkF10 = 0x79;
 inline constexpr std::uint16_t kVkF11 = 0x7A;
 inline constexpr std::uint16_t kVkF12 = 0x7B;
+// The punctuation keys of the main block (Windows' VK_OEM_1 to VK_OEM_7 and the
+// like), named after what a US keyboard prints on them.
+inline constexpr std::uint16_t VK_SEMICOLON = 0xBA;
+inline constexpr std::uint16_t VK_EQUALS = 0xBB;
+inline constexpr std::uint16_t VK_COMMA = 0xBC;
+inline constexpr std::uint16_t VK_MINUS = 0xBD;
+inline constexpr std::uint16_t VK_PERIOD = 0xBE;
+inline constexpr std::uint16_t VK_SLASH = 0xBF;
+inline constexpr std::uint16_t VK_BACKQUOTE = 0xC0;
+inline constexpr std::uint16_t VK_OPEN_BRACKET = 0xDB;
+inline constexpr std::uint16_t VK_BACKSLASH = 0xDC;
+inline constexpr std::uint16_t VK_CLOSE_BRACKET = 0xDD;
+inline constexpr std::uint16_t VK_QUOTE = 0xDE;
 }  // namespace win
 
 // Appends the key texts that `event` gives, as the game's keyboard has them: a
 // character as itself (code page 437), a key without one as 0 and its PC scan code
-// (F11 and F12 as 133 and 134), Alt with a letter or a digit as the PC's Alt code.
+// (F11 and F12 as 133 and 134), Alt with a key of the main block as the PC's Alt code.
 // Releases, modifier keys alone and keys that a PC keyboard has no code for give
 // nothing; a held key gives its text once per repeat.
 void append_key_texts(const ConsoleKeyEvent& event, std::deque<std::string>& keys);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "testing/pc_keyboard_cases.h"
 #include "text/keys.h"
 
 namespace qolt {
@@ -16,8 +19,12 @@ std::string ext(unsigned char scan_code) { return key::extended(scan_code); }
 std::string ch(unsigned char c) { return key::plain(static_cast<char>(c)); }
 
 struct Case {
+    Case(const char* name, ConsoleKeyEvent event, Keys texts)
+        : what(name), events{event}, keys(std::move(texts)) {}
+    Case(const char* name, std::vector<ConsoleKeyEvent> sent, Keys texts)
+        : what(name), events(std::move(sent)), keys(std::move(texts)) {}
     const char* what;
-    ConsoleKeyEvent event;
+    std::vector<ConsoleKeyEvent> events;
     Keys keys;
 };
 
@@ -30,6 +37,66 @@ ConsoleKeyEvent up(std::uint16_t vk, std::uint16_t scan, char16_t c, std::uint32
 
 constexpr std::uint32_t kAltGr = win::kRightAlt | win::kLeftCtrl;
 constexpr std::uint32_t kGrey = win::kEnhancedKey;
+
+// What conhost reports for each press of the keyboard table: the US layout's
+// virtual keys, the PC's make codes.
+std::vector<ConsoleKeyEvent> console_events(const testing_keys::Press& press) {
+    using testing_keys::Press;
+    switch (press.kind) {
+    case Press::TYPED: {
+        // A character typed without a key of its own: pasted, or by a way of
+        // typing that only gives its text.
+        std::vector<ConsoleKeyEvent> events;
+        for (const char16_t unit : testing_keys::utf16(press.character))
+            events.push_back(down(0, 0, unit));
+        return events;
+    }
+    case Press::ALT: {
+        static const std::map<char, std::uint16_t> PUNCTUATION{
+            {';', 0xBA}, {'=', 0xBB}, {',', 0xBC},  {'-', 0xBD}, {'.', 0xBE},  {'/', 0xBF},
+            {'`', 0xC0}, {'[', 0xDB}, {'\\', 0xDC}, {']', 0xDD}, {'\'', 0xDE},
+        };
+        auto c = static_cast<char>(press.character);
+        std::uint16_t vk = 0;
+        if (c >= 'a' && c <= 'z') vk = static_cast<std::uint16_t>(c - 'a' + 'A');
+        if (c >= '0' && c <= '9') vk = static_cast<std::uint16_t>(c);
+        if (vk == 0) vk = PUNCTUATION.at(c);
+        if (press.shift && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::uint32_t state = win::kLeftAlt | (press.shift ? win::kShift : 0);
+        return {down(vk, press.make_code, static_cast<char16_t>(c), state)};
+    }
+    case Press::NAMED: break;
+    }
+    static const std::map<std::string, ConsoleKeyEvent> NAMED{
+        {"Enter", down(0x0D, 28, u'\r')},
+        {"Escape", down(0x1B, 1, u'\x1b')},
+        {"Backspace", down(0x08, 14, u'\b')},
+        {"Tab", down(0x09, 15, u'\t')},
+        {"Home", down(0x24, 71, 0, kGrey)},
+        {"Up", down(0x26, 72, 0, kGrey)},
+        {"PageUp", down(0x21, 73, 0, kGrey)},
+        {"Left", down(0x25, 75, 0, kGrey)},
+        {"Right", down(0x27, 77, 0, kGrey)},
+        {"End", down(0x23, 79, 0, kGrey)},
+        {"Down", down(0x28, 80, 0, kGrey)},
+        {"PageDown", down(0x22, 81, 0, kGrey)},
+        {"Insert", down(0x2D, 82, 0, kGrey)},
+        {"Delete", down(0x2E, 83, 0, kGrey)},
+        {"F1", down(0x70, 59, 0)},
+        {"F2", down(0x71, 60, 0)},
+        {"F3", down(0x72, 61, 0)},
+        {"F4", down(0x73, 62, 0)},
+        {"F5", down(0x74, 63, 0)},
+        {"F6", down(0x75, 64, 0)},
+        {"F7", down(0x76, 65, 0)},
+        {"F8", down(0x77, 66, 0)},
+        {"F9", down(0x78, 67, 0)},
+        {"F10", down(0x79, 68, 0)},
+        {"F11", down(0x7A, 87, 0)},
+        {"F12", down(0x7B, 88, 0)},
+    };
+    return {NAMED.at(press.name)};
+}
 
 // Events as conhost and wine report them; the scan codes are the PC's make codes.
 const std::vector<Case>& cases() {
@@ -70,8 +137,12 @@ const std::vector<Case>& cases() {
         {"Alt+letter without a scan code", down('D', 0, u'd', win::kLeftAlt), {ext(32)}},
         {"Alt+1", down('1', 2, u'1', win::kLeftAlt), {ext(120)}},
         {"Alt+0", down('0', 11, u'0', win::kRightAlt), {ext(129)}},
+        {"Alt+M on AZERTY: the key's place", down('M', 39, u'm', win::kLeftAlt), {ext(39)}},
+        {"Alt+[ without a scan code", down(0xDB, 0, u'[', win::kLeftAlt), {ext(26)}},
+        {"Alt+Shift+[ by its place", down(0xDB, 26, u'{', win::kLeftAlt | win::kShift), {ext(26)}},
+        {"Alt+keypad slash is not Alt+slash", down(0x6F, 53, u'/', win::kLeftAlt | kGrey), {}},
+        {"Alt+the key beside left Shift", down(0xE2, 86, u'<', win::kLeftAlt), {}},
         {"Alt+Up as Up", down(0x26, 72, 0, win::kLeftAlt | kGrey), {ext(key::kUp)}},
-        {"Alt+comma means nothing", down(0xBC, 51, u',', win::kLeftAlt), {}},
         {"AltGr+Q is @ (German)", down('Q', 16, u'@', kAltGr), {"@"}},
         {"AltGr+7 is { (German)", down('7', 8, u'{', kAltGr), {"{"}},
         {"AltGr character the code page lacks", down('E', 18, u'\u20ac', kAltGr), {}},
@@ -101,6 +172,12 @@ const std::vector<Case>& cases() {
     return kCases;
 }
 
+// The edition's own cases, then the keyboard table that every edition shares.
+const std::vector<Case>& all_cases() {
+    static const std::vector<Case> ALL = testing_keys::with_shared_cases(cases(), console_events);
+    return ALL;
+}
+
 // Test names and failures name the case, not its bytes.
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
@@ -109,13 +186,13 @@ class WindowsKeys : public ::testing::TestWithParam<Case> {};
 TEST_P(WindowsKeys, GiveTheKeyTexts) {
     const Case& c = GetParam();
     std::deque<std::string> keys{"before"};
-    append_key_texts(c.event, keys);
+    for (const ConsoleKeyEvent& event : c.events) append_key_texts(event, keys);
     Keys expected{"before"};
     expected.insert(expected.end(), c.keys.begin(), c.keys.end());
     EXPECT_EQ(Keys(keys.begin(), keys.end()), expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WindowsKeys, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Table, WindowsKeys, ::testing::ValuesIn(all_cases()),
                          [](const ::testing::TestParamInfo<Case>& param_info) {
                              std::string name;
                              for (const char c : std::string(param_info.param.what)) {

@@ -177,7 +177,7 @@ test('the game has the keys it reads; the browser keeps the rest', async (t) => 
   await page.evaluate(() => {
     window.__seen = [];
     window.addEventListener('keydown', (event) => {
-      window.__seen.push([event.key, event.ctrlKey, event.defaultPrevented]);
+      window.__seen.push([event.key, event.ctrlKey, event.defaultPrevented, event.altKey]);
     });
   });
   const press = async (name, modifier) => {
@@ -191,6 +191,8 @@ test('the game has the keys it reads; the browser keeps the rest', async (t) => 
   await press('r', 'Control');
   await press('w', 'Control');
   await press('t', 'Control');
+  // Alt with a key gives its scan code, never the key itself: Alt+D does not move.
+  for (const name of ['KeyD', 'BracketLeft', 'Semicolon', 'Minus', 'Backquote']) await press(name, 'Alt');
   for (const name of ['F5', 'F11', 'F12']) await press(name);
   // Keys the game reads, after the others: their changes show that all were taken in.
   await press('Enter');
@@ -204,12 +206,15 @@ test('the game has the keys it reads; the browser keeps the rest', async (t) => 
   await h.waitForScreen(page, `(rows) => rows[0][5] === '#'`);
   assert.deepEqual(await h.screenText(page), before);
 
-  const seen = await page.evaluate(() => window.__seen.filter(([name]) => name !== 'Control'));
-  const prevented = Object.fromEntries(seen.map(([name, ctrl, stopped]) => [(ctrl ? 'Ctrl+' : '') + name, stopped]));
+  const seen = await page.evaluate(() => window.__seen.filter(([name]) => name !== 'Control' && name !== 'Alt'));
+  const prevented = Object.fromEntries(
+    seen.map(([name, ctrl, stopped, alt]) => [(ctrl ? 'Ctrl+' : '') + (alt ? 'Alt+' : '') + name, stopped]));
   assert.deepEqual(prevented, {
     'ArrowDown': true, 'ArrowRight': true, 'PageDown': true, 'End': true, 'Home': true,
     'Backspace': true, 'F1': false, 'x': true, '9': true, 'CapsLock': false,
-    'Ctrl+r': false, 'Ctrl+w': false, 'Ctrl+t': false, 'F5': false, 'F11': false, 'F12': false,
+    'Ctrl+r': false, 'Ctrl+w': false, 'Ctrl+t': false,
+    'Alt+d': false, 'Alt+[': false, 'Alt+;': false, 'Alt+-': false, 'Alt+`': false,
+    'F5': false, 'F11': false, 'F12': false,
     'Enter': true, ' ': true,
   });
   assert.equal(await page.evaluate(() => window.scrollY), 0);
