@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ansi/encoder.h"
+#include "ansi/capabilities.h"
 #include "text/cp437.h"
 #include "text/screen.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <random>
@@ -30,92 +31,121 @@ struct Change {
     Cell cell;
 };
 
-struct SmallChangeCase {
+// From a blank screen with the `before` changes already shown to the screen with the
+// changes. Most cases bound the bytes, so that any encoding as short passes; the few with
+// `exact` anchor the shortest forms themselves.
+struct EncodeCase {
     const char* name;
     std::vector<Change> changes;
-    std::string expected;
+    std::size_t most;  // bytes at most
+    const char* exact = nullptr;
     int cursor_row = 0;  // non-zero: the model's cursor visible there
     int cursor_col = 0;
+    std::vector<Change> before = {};
 };
 
-// From a blank screen with the `before` changes already shown to the screen with the
-// changes, on a terminal of the capabilities given.
-std::string bytes_for(const std::vector<Change>& changes, bool utf8, int cursor_row = 0,
-                      int cursor_col = 0, const TerminalCaps& caps = {},
-                      const std::vector<Change>& before = {}) {
+// What a strict terminal of these capabilities shows of the case's second screen: the
+// encoder's bytes for it, the terminal's complaints and how it differs from the model.
+struct Shown {
+    std::string bytes;
+    std::vector<std::string> errors;
+    std::string difference;
+};
+
+Shown shown_after(const EncodeCase& c, bool utf8, const TerminalCaps& caps) {
     ScreenEncoder encoder(utf8, caps);
+    AnsiInterpreter term(Screen::kRows, Screen::kCols, true, caps);
+    term.scribble(U'Z');
     Screen screen;
-    for (const Change& change : before) screen.cell(change.row, change.col) = change.cell;
+    for (const Change& change : c.before) screen.cell(change.row, change.col) = change.cell;
     std::string out;
     encoder.encode(screen, out);
+    term.feed(out);
     screen = Screen{};
-    for (const Change& change : changes) screen.cell(change.row, change.col) = change.cell;
-    if (cursor_row != 0) {
+    for (const Change& change : c.changes) screen.cell(change.row, change.col) = change.cell;
+    if (c.cursor_row != 0) {
         screen.set_cursor_visible(true);
-        if (cursor_col > Screen::kCols) {
+        if (c.cursor_col > Screen::kCols) {
             // Only writing in column 80 puts the cursor past the row's end.
-            screen.move_cursor(cursor_row, Screen::kCols);
-            screen.write(std::string(1, static_cast<char>(screen.cell(cursor_row, 80).ch)));
+            screen.move_cursor(c.cursor_row, Screen::kCols);
+            screen.write(std::string(1, static_cast<char>(screen.cell(c.cursor_row, 80).ch)));
         } else {
-            screen.move_cursor(cursor_row, cursor_col);
+            screen.move_cursor(c.cursor_row, c.cursor_col);
         }
     }
     out.clear();
     encoder.encode(screen, out);
-    return out;
+    term.feed(out);
+    return {out, term.errors(), difference(term, screen, Screen::kRows, utf8)};
+}
+
+void expect_shown_within(const std::vector<EncodeCase>& cases, bool utf8,
+                         const TerminalCaps& caps) {
+    for (const EncodeCase& c : cases) {
+        const Shown shown = shown_after(c, utf8, caps);
+        EXPECT_EQ(shown.errors, std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(shown.difference, "") << c.name;
+        EXPECT_LE(shown.bytes.size(), c.most)
+            << c.name << ": " << ::testing::PrintToString(shown.bytes);
+        if (c.exact != nullptr) {
+            EXPECT_EQ(shown.bytes, c.exact) << c.name;
+        }
+    }
 }
 
 TEST(ScreenEncoderBytes, SmallChangesTakeTheShortestBytes) {
-    const std::vector<SmallChangeCase> cases{
-        {"nothing changed", {}, ""},
-        {"a blank in another foreground looks the same", {{5, 5, make_cell(' ', 15)}}, ""},
-        {"a blinking blank looks the same", {{5, 5, make_cell(' ', 4, 0, true)}}, ""},
+    const std::vector<EncodeCase> cases{
+        {"nothing changed", {}, 0},
+        {"a blank in another foreground looks the same", {{5, 5, make_cell(' ', 15)}}, 0},
+        {"a blinking blank looks the same", {{5, 5, make_cell(' ', 4, 0, true)}}, 0},
         {"a blank after a blinking character is written without blink",
          {{2, 2, make_cell('A', 4, 0, true)}, {2, 3, make_cell(' ', 4, 1, true)}},
-         "\x1b[2;2H\x1b[31;5mA\x1b[44;25m "},
-        {"the character just left of the cursor", {{25, 79, make_cell('x')}}, "\bx"},
-        {"the top-left corner", {{1, 1, make_cell('x')}}, "\x1b[Hx"},
-        {"row 1 by column alone", {{1, 40, make_cell('Z', 14, 1)}}, "\x1b[;40H\x1b[93;44mZ"},
-        {"column 1 by row alone", {{4, 1, make_cell(219, 15)}}, "\x1b[4H\x1b[97m\xe2\x96\x88"},
-        {"bright white", {{10, 20, make_cell('#', 15)}}, "\x1b[10;20H\x1b[97m#"},
-        {"cursor step right",
-         {{10, 20, make_cell('#', 15)}, {10, 21, make_cell('#', 4)}},
-         "\x1b[10;20H\x1b[97m#\x1b[31m#"},
+         23},
+        {"the character just left of the cursor", {{25, 79, make_cell('x')}}, 2},
+        {"the top-left corner", {{1, 1, make_cell('x')}}, 4, "\x1b[Hx"},
+        {"row 1 by column alone", {{1, 40, make_cell('Z', 14, 1)}}, 15, "\x1b[;40H\x1b[93;44mZ"},
+        {"column 1 by row alone", {{4, 1, make_cell(219, 15)}}, 12},
+        {"bright white", {{10, 20, make_cell('#', 15)}}, 14},
+        {"cursor step right", {{10, 20, make_cell('#', 15)}, {10, 21, make_cell('#', 4)}}, 20},
         {"cursor step down",
          {{10, 20, make_cell('#', 15)}, {11, 20, make_cell('#', 4)}},
+         22,
          "\x1b[10;20H\x1b[97m#\n\b\x1b[31m#"},
-        {"a blank on another background", {{3, 3, make_cell(' ', 7, 1)}}, "\x1b[3;3H\x1b[44m "},
+        {"a blank on another background", {{3, 3, make_cell(' ', 7, 1)}}, 12},
         {"blink on, then off: the plain one first, as it needs fewer codes",
          {{2, 2, make_cell('A', 4, 0, true)}, {2, 3, make_cell('B', 4)}},
-         "\x1b[2;3H\x1b[31mB\b\b\x1b[5mA"},
+         19},
         {"an unchanged blank rewritten instead of a motion",
          {{10, 20, make_cell('x')}, {10, 22, make_cell('y')}},
-         "\x1b[10;20Hx y"},
+         11},
         {"down a row and back to its start",
          {{12, 70, make_cell('a')}, {13, 2, make_cell('b')}},
-         "\x1b[12;70Ha\n\r b"},
-        {"cursor shown", {}, "\x1b[6;38H\x1b[?25h", 6, 38},
+         13},
+        {"cursor shown", {}, 13, nullptr, 6, 38},
         {"straight up to a cursor past the row's end, shown on column 80",
          {},
+         11,
          "\x1b[19A\x1b[?25h",
          6,
          81},
     };
-    for (const SmallChangeCase& c : cases) {
-        EXPECT_EQ(bytes_for(c.changes, true, c.cursor_row, c.cursor_col), c.expected) << c.name;
-    }
+    expect_shown_within(cases, true, {});
 }
 
 TEST(ScreenEncoderBytes, WithoutUtf8OnlyAsciiIsSent) {
-    const std::vector<SmallChangeCase> cases{
-        {"the full block in reverse video", {{4, 1, make_cell(219, 15)}}, "\x1b[4H\x1b[97;7m "},
+    const std::vector<EncodeCase> cases{
+        {"the full block in reverse video", {{4, 1, make_cell(219, 15)}}, 12, "\x1b[4H\x1b[97;7m "},
         {"reverse video off for the next character",
          {{4, 1, make_cell(219, 15)}, {4, 2, make_cell('x', 15)}},
-         "\x1b[4H\x1b[97;7m \x1b[27mx"},
-        {"other characters as '?'", {{4, 1, make_cell(130)}}, "\x1b[4H?"},
+         18},
+        {"other characters as '?'", {{4, 1, make_cell(130)}}, 5},
     };
-    for (const SmallChangeCase& c : cases) {
-        EXPECT_EQ(bytes_for(c.changes, false), c.expected) << c.name;
+    expect_shown_within(cases, false, {});
+    for (const EncodeCase& c : cases) {
+        const std::string bytes = shown_after(c, false, {}).bytes;
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) {
+            return static_cast<unsigned char>(b) < 0x80;
+        })) << c.name;
     }
 
     ScreenEncoder encoder(false);
@@ -128,15 +158,6 @@ TEST(ScreenEncoderBytes, WithoutUtf8OnlyAsciiIsSent) {
     encoder.encode(screen, out);
     EXPECT_EQ(out, "");
 }
-
-struct RepertoireCase {
-    const char* name;
-    std::vector<Change> before;
-    std::vector<Change> changes;
-    std::string expected;
-    int cursor_row = 0;
-    int cursor_col = 0;
-};
 
 std::vector<Change> row_of(int row, int first, int last, Cell cell) {
     std::vector<Change> changes;
@@ -155,50 +176,39 @@ TEST(ScreenEncoderBytes, TheWholeRepertoireWhereTheTerminalHasIt) {
         const std::vector<Change> full = row_of(row, 1, 80, make_cell('#'));
         everywhere.insert(everywhere.end(), full.begin(), full.end());
     }
-    const std::vector<RepertoireCase> cases{
-        {"a character repeated",
-         {},
-         row_of(5, 10, 29, make_cell('#', 15)),
+    const std::vector<EncodeCase> cases{
+        {"a character repeated", row_of(5, 10, 29, make_cell('#', 15)), 18,
          "\x1b[5;10H\x1b[97m#\x1b[19b"},
-        {"up one row by reverse index",
-         {},
-         {{10, 20, make_cell('a')}},
-         "\x1b[10;20Ha\x1bM\x1b[?25h",
-         9,
-         21},
-        {"far left by column absolute",
-         {},
-         {{10, 74, make_cell('a')}},
-         "\x1b[10;74Ha\x1b[9G\x1b[?25h",
-         10,
-         9},
-        {"far up by row absolute",
-         {},
-         {{20, 30, make_cell('a')}},
-         "\x1b[20;30Ha\x1b[9d\x1b[?25h",
-         9,
-         31},
-        {"blanks to the row's end erased", row_of(7, 60, 80, make_cell('#')), {}, "\x1b[20D\x1b[K"},
+        {"up one row by reverse index", {{10, 20, make_cell('a')}}, 17, nullptr, 9, 21},
+        {"far left by column absolute", {{10, 74, make_cell('a')}}, 19, nullptr, 10, 9},
+        {"far up by row absolute", {{20, 30, make_cell('a')}}, 19, nullptr, 9, 31},
+        {"blanks to the row's end erased", {}, 8, nullptr, 0, 0, row_of(7, 60, 80, make_cell('#'))},
         {"blanks inside a row erased",
-         with_x(row_of(7, 40, 50, make_cell('#'))),
          {{7, 60, make_cell('x')}},
-         "\x1b[21D\x1b[11X"},
-        {"the whole screen erased", everywhere, {{1, 1, make_cell('x')}}, "\x1b[2J\x1b[Hx"},
+         10,
+         nullptr,
+         0,
+         0,
+         with_x(row_of(7, 40, 50, make_cell('#')))},
+        {"the whole screen erased",
+         {{1, 1, make_cell('x')}},
+         8,
+         "\x1b[2J\x1b[Hx",
+         0,
+         0,
+         everywhere},
     };
-    for (const RepertoireCase& c : cases) {
-        EXPECT_EQ(
-            bytes_for(c.changes, true, c.cursor_row, c.cursor_col, all_capabilities(), c.before),
-            c.expected)
-            << c.name;
-    }
+    expect_shown_within(cases, true, all_capabilities());
 }
 
-// Erasing is worth it only where erased cells take the background in effect.
+// Erasing is worth it only where erased cells take the background in effect: without it
+// the terminal would show them in its own colours, which the interpreter tells apart.
 TEST(ScreenEncoderBytes, WithoutBackColourEraseBlanksAreWritten) {
     TerminalCaps caps = all_capabilities();
     caps.back_colour_erase = false;
-    const std::string bytes = bytes_for({}, true, 0, 0, caps, row_of(7, 40, 50, make_cell('#')));
-    EXPECT_EQ(bytes, "\x1b[7;40H \x1b[10b");
+    expect_shown_within(
+        {{"blanks inside a row", {}, 13, nullptr, 0, 0, row_of(7, 40, 50, make_cell('#'))}}, true,
+        caps);
 }
 
 TEST(ScreenEncoderBytes, ClearErasesInBlackOnlyWhereThatFillsTheArea) {
@@ -240,18 +250,24 @@ TEST(ScreenEncoderBytes, ClearErasesInBlackOnlyWhereThatFillsTheArea) {
 
 TEST(ScreenEncoderBytes, OnAWiderTerminalColumn80LeavesTheCursorOnColumn81) {
     for (bool wider : {false, true}) {
+        SCOPED_TRACE(wider ? "wider" : "80 columns");
         ScreenEncoder encoder;
         encoder.set_geometry(Screen::kRows, wider);
+        AnsiInterpreter term(Screen::kRows, wider ? 100 : 80);
         Screen screen;
         std::string out;
         encoder.encode(screen, out);
         screen.cell(5, 80) = make_cell('x');
-        out.clear();
         encoder.encode(screen, out);
+        term.feed(out);
         screen.cell(5, 79) = make_cell('y');
         out.clear();
         encoder.encode(screen, out);
-        EXPECT_EQ(out, wider ? "\b\by" : "\by");
+        term.feed(out);
+        EXPECT_EQ(term.errors(), std::vector<std::string>{});
+        EXPECT_EQ(difference(term, screen, Screen::kRows, true), "");
+        // Back over the one or two columns the cursor stands right of.
+        EXPECT_LE(out.size(), wider ? 3U : 2U);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ansi/encoder.h"
+#include "ansi/capabilities.h"
 
 namespace qolt {
 

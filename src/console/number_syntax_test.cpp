@@ -81,13 +81,10 @@ TEST(ParseNumber, SingleTable) {
         // Halfway between two floats goes to the even one; a digit far beyond tips it up.
         {"16777217", Status::kOk, 16777216},
         {"16777217." + std::string(200, '0') + "1", Status::kOk, 16777218},
-        {"1.4E-45", Status::kOk, static_cast<double>(FLT_TRUE_MIN)},
-        {"1E-46", Status::kOk, 0},
-        // 2^24 + 1 lies halfway between two floats: the even one, unless
-        // anything at all follows.
-        {"16777217", Status::kOk, 16777216},
         {"16777217.000000000000000000000000000001", Status::kOk, 16777218},
         {"-16777217.000000000000000000000000000001", Status::kOk, -16777218},
+        {"1.4E-45", Status::kOk, static_cast<double>(FLT_TRUE_MIN)},
+        {"1E-46", Status::kOk, 0},
     };
     check_parse(NumberKind::kSingle, cases);
 }

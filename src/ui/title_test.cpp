@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,6 @@ std::vector<std::size_t> runs_in(std::string_view row, const LetterCell& cell) {
         }
     }
     return runs;
-}
-
-TEST(TitleArt, RowLengthsAreFixed) {
-    for (std::size_t i = 0; i < TITLE_ART.size(); ++i) {
-        std::size_t expected = 79;
-        if (i < 2) expected = 78;
-        if (i == 17) expected = 80;
-        if (i == 18) expected = 77;
-        EXPECT_EQ(TITLE_ART[i].size(), expected) << "art row " << i + 1;
-    }
 }
 
 TEST(TitleArt, InkStaysInsideTheLetterCells) {
@@ -160,7 +151,8 @@ TEST_F(TitleShowing, SecondShowingInBlinkingRedReplacesTheFirst) {
 }
 
 // Over a screen full of marks, what is left of each row past its text shows
-// which line landed there and how long that line was.
+// which line landed there and how far that line reached: a row of art cut short
+// would leave marks inside the title, a row too long would wrap.
 TEST(TitleOverAFullScreen, EachTextCoversExactlyItsLength) {
     VirtualBackend backend;
     Console console{backend};
@@ -173,11 +165,21 @@ TEST(TitleOverAFullScreen, EachTextCoversExactlyItsLength) {
     console.console_move_cursor(1, 1);
     TitleScreen{console}.show_title();
 
+    // How far each row of art reaches, trailing blanks included; one is as wide as the
+    // screen and must not wrap.
+    std::array<std::size_t, 19> art_reach{};
+    art_reach.fill(79);
+    art_reach[0] = art_reach[1] = 78;
+    art_reach[17] = 80;
+    art_reach[18] = 77;
     std::vector<std::string> texts(4, std::string(78, ' '));
-    texts.insert(texts.end(), TITLE_ART.begin(), TITLE_ART.end());
+    for (std::size_t i = 0; i < TITLE_ART.size(); ++i) {
+        std::string art(TITLE_ART[i]);
+        art.resize(art_reach[i], ' ');
+        texts.push_back(art);
+    }
     texts.emplace_back("");
     texts.emplace_back(CREDIT_LINE);
-    ASSERT_EQ(texts.size(), 25U);
 
     // Lines 1 to 24 are printed over rows 1 to 24; line 25 on the row that the
     // first scroll blanked. Two scrolls then lift them all up by two.

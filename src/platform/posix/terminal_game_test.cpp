@@ -79,30 +79,46 @@ struct GameRun {
     void type(std::string_view keys) {
         for (char c : keys) backend.type(std::string(1, c), Millis{100});
     }
+    // The run must end the way a player leaves, having used every key: a script that
+    // stops short, or a game that waits for more, fails.
     void play() {
         try {
             game.run_game();
         } catch (const VirtualBackend::ScriptExhausted&) {
+            ADD_FAILURE() << "the game waited for a key after the script's last";
         }
+        EXPECT_EQ(backend.keys_left(), 0U) << "keys the game never read";
     }
 };
 
 // Whole runs of the real game: the title both times, the menu, number entry, play in
 // every direction, a flag, an opening, a loss and the way out.
 TEST(ScreenEncoderGame, EveryScreenOfRealRunsShowsAsTheModel) {
-    const std::vector<std::pair<const char*, std::string>> scripts{
-        {"newbie board played", "xx1dddsswwaa\r \x1b"},
-        {"largest custom board with its cross", "xx423\r69\r0\rddddddddddssssss \x1b"},
-        {"professional board lost", "xx3 dsdsdsdsdsdsds   x"},
+    struct Script {
+        const char* name;
+        std::string keys;
+        char last_screen_shows;  // 0: anything
+    };
+    const std::vector<Script> scripts{
+        {"newbie board played", "xx1dddsswwaa\r \x1b", 0},
+        {"largest custom board with its cross", "xx423\r69\r0\rddddddddddssssss \x1b", 0},
+        {"professional board lost", "xx3 dsdsdsdsdsdsds x", '@'},
     };
     for (const TerminalConfig& config : terminal_configs()) {
-        for (const auto& [name, keys] : scripts) {
-            SCOPED_TRACE(config.name + ": " + name);
+        for (const Script& script : scripts) {
+            SCOPED_TRACE(config.name + ": " + script.name);
             GameRun run(config);
             run.backend.set_seconds_since_midnight(3600);
-            run.type(keys);
+            run.type(script.keys);
             run.play();
-            EXPECT_GT(run.backend.bytes.size(), keys.size());
+            EXPECT_GT(run.backend.bytes.size(), script.keys.size());
+            if (script.last_screen_shows != 0) {
+                bool found = false;
+                for (int row = 1; row <= Screen::kRows; ++row)
+                    found = found || run.backend.shown().row_text(row).find(
+                                         script.last_screen_shows) != std::string::npos;
+                EXPECT_TRUE(found) << "no " << script.last_screen_shows << " on the last screen";
+            }
         }
     }
 }

@@ -1,0 +1,49 @@
+// Moving the cursor for the fewest bytes: absolute, relative, by control characters, or
+// by writing over the cells on the way when they already have the pen in effect.
+#pragma once
+
+#include <string>
+
+#include "ansi/encoder_setup.h"
+#include "ansi/glyphs.h"
+#include "ansi/sequences.h"
+#include "text/screen.h"
+
+namespace qolt {
+
+// What the encoder knows of the terminal between two cells.
+struct TerminalState {
+    Pen pen;
+    bool pen_known = false;
+    int row = 1;
+    int col = 1;  // 81 only on a wider terminal, after column 80 was written
+    bool cursor_known = false;
+
+    const Pen* known_pen() const { return pen_known ? &pen : nullptr; }
+};
+
+class Motion {
+public:
+    Motion(const EncoderSetup& setup, const GlyphRules& glyphs) : setup_(setup), glyphs_(glyphs) {}
+
+    // The cheapest bytes from the state's cursor to (row, col), given the pen that
+    // would rewrite cells on the way.
+    std::string to(const TerminalState& state, int row, int col, const Pen& pen,
+                   const Screen& target) const;
+    std::string horizontal(int row, int from_col, int to_col, const Pen& pen, bool pen_known,
+                           const Screen& target) const;
+    std::string vertical(int from_row, int to_row) const;
+    // Colour change and motion to (row, col) in the cheaper order; the state takes `need`.
+    void move_with_pen(TerminalState& state, int row, int col, const Pen& need,
+                       const Screen& target, std::string& out) const;
+    // Where the cursor is after a character written in `col`.
+    void after_glyph(TerminalState& state, int col) const {
+        state.col = col < Screen::kCols || setup_.wider_than_area ? col + 1 : col;
+    }
+
+private:
+    const EncoderSetup& setup_;
+    const GlyphRules& glyphs_;
+};
+
+}  // namespace qolt

@@ -1,0 +1,61 @@
+// The changes of a frame as runs of cells, and the search for the order of writing them
+// that costs the fewest bytes.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ansi/encoder_setup.h"
+#include "ansi/erase_plan.h"
+#include "ansi/glyphs.h"
+#include "ansi/motion.h"
+#include "text/screen.h"
+
+namespace qolt {
+
+// Consecutive cells of one row and one look that differ from what the terminal shows.
+struct Run {
+    int row;
+    int first;
+    int last;
+};
+
+struct RunPlan {
+    std::string prefix;   // bytes before the runs: an erase of the whole screen, if any
+    TerminalState start;  // what the terminal is in after the prefix
+    std::vector<Run> runs;
+    std::string bytes;  // the cheapest whole found
+    TerminalState end;
+};
+
+class RunSearch {
+public:
+    RunSearch(const EncoderSetup& setup, const GlyphRules& glyphs, const Motion& motion,
+              const ErasePlanner& erase)
+        : setup_(setup), glyphs_(glyphs), motion_(motion), erase_(erase) {}
+
+    // The changed runs against `shown` (the area's cells, row by row; every cell when it is
+    // empty), or against `base` everywhere when that is given; the number of cells changed.
+    int find_runs(const Screen& target, std::span<const Cell> shown, const Cell* base,
+                  std::vector<Run>& runs) const;
+    // The cheapest order found for the plan's runs: its bytes and the state they leave.
+    void plan_order(RunPlan& plan, const Screen& target) const;
+
+private:
+    // The character at `col` and its repeats up to `run_last`; the last column written.
+    int write_glyphs(TerminalState& state, int row, int col, int run_last, const Screen& target,
+                     std::string& out) const;
+    void write_run(TerminalState& state, const Run& run, const Screen& target,
+                   std::vector<Run>& runs, std::vector<bool>& done, std::string& out) const;
+    std::string play(const RunPlan& plan, const std::vector<std::size_t>& order,
+                     TerminalState& state, const Screen& target) const;
+
+    const EncoderSetup& setup_;
+    const GlyphRules& glyphs_;
+    const Motion& motion_;
+    const ErasePlanner& erase_;
+};
+
+}  // namespace qolt
