@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/web/browser_keys.h"
+#include "text/click.h"
 #include "text/cp437.h"
 
 namespace {
@@ -73,6 +74,14 @@ EMSCRIPTEN_KEEPALIVE int qolt_key_down(int modifiers) {
     if (open_backend) return open_backend->key_down(event) ? 1 : 0;
     return qolt::leave_to_browser(event) ? 0 : 1;
 }
+
+// `button`: 1 left, 2 middle, 3 right; `row` 1 to 25 and `col` 1 to 80 of the screen.
+EMSCRIPTEN_KEEPALIVE void qolt_click(int button, int row, int col) {
+    if (!open_backend || button < 1 || button > 3 || row < 1 || row > qolt::Screen::kRows ||
+        col < 1 || col > qolt::Screen::kCols)
+        return;
+    open_backend->click({static_cast<qolt::MouseButton>(button), row, col});
+}
 }
 // NOLINTEND
 
@@ -91,6 +100,11 @@ bool WebBackend::key_down(const BrowserKey& event) {
         qolt_page_wake();
     }
     return !leave_to_browser(event);
+}
+
+void WebBackend::click(const Click& at) {
+    arrived_.push_back(key::click(at));
+    qolt_page_wake();
 }
 
 void WebBackend::present(const Screen& screen) {

@@ -28,6 +28,8 @@ public:
 
     // A keydown from the page; whether the page should stop the browser's own action.
     bool key_down(const struct BrowserKey& event);
+    // A button pressed on a screen cell, handed to the game with the keys.
+    void click(const struct Click& at);
 
     // What the page reads at each present: for every cell its character as a
     // UTF-16 unit and its colours (foreground, background << 4, blink << 7),

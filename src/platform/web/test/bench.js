@@ -1,13 +1,13 @@
 // Figures for the web edition: download size, time to the first screen, a
 // key to its change on screen, and what runs while the game waits for a key.
-// Usage: node bench.js  (after cmake --build --preset web; QOLT_SITE names another build)
+// Usage: taskset -c 0,1 node bench.js  (after cmake --build --preset web; QOLT_SITE names another build)
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const h = require('./harness');
 
-const LOADS = 20;
+const COLD_LOADS = 11;
 const KEYS = 60;
 const IDLE_MS = 5000;
 
@@ -20,13 +20,14 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 function sizes() {
   const rows = [];
   let scripts = 0;
-  for (const name of ['qolt.wasm', 'qolt.js', 'page.js', 'page.css', 'index.html']) {
+  // The page holds its style and scripts; the program's WebAssembly is beside it.
+  for (const name of ['qolt.wasm', 'index.html', 'sw.js', 'manifest.webmanifest']) {
     const data = fs.readFileSync(path.join(h.SITE, name));
     const gzipped = zlib.gzipSync(data, {level: 9}).length;
-    if (name.endsWith('.js') || name.endsWith('.wasm')) scripts += gzipped;
-    rows.push(`${name.padEnd(11)} ${String(data.length).padStart(7)} B, ${String(gzipped).padStart(6)} B gzipped`);
+    if (name === 'qolt.wasm' || name === 'index.html') scripts += gzipped;
+    rows.push(`${name.padEnd(20)} ${String(data.length).padStart(7)} B, ${String(gzipped).padStart(6)} B gzipped`);
   }
-  rows.push(`wasm and scripts together: ${(scripts / 1024).toFixed(1)} KB gzipped`);
+  rows.push(`the page and the program together: ${(scripts / 1024).toFixed(1)} KB gzipped`);
   return rows;
 }
 
@@ -49,30 +50,48 @@ function instrument(page) {
       // Whether the change is in the page by the time the next frame is drawn.
       requestFrameReal.call(window, () => { key.framed = key.changed !== null; });
     }, true);
-    document.addEventListener('DOMContentLoaded', () => {
+    // The whole document from its start: the title can be drawn before the
+    // parser is done, since the page's scripts run at the end of its body.
+    new MutationObserver(() => {
       const screen = document.getElementById('screen');
-      new MutationObserver(() => {
-        const now = performance.now();
-        if (bench.firstScreen === null && screen.textContent.trim() !== '') bench.firstScreen = now;
-        const key = bench.keys[bench.keys.length - 1];
-        if (key && key.changed === null) key.changed = now;
-      }).observe(screen, {childList: true, subtree: true, characterData: true});
-    });
+      if (!screen) return;
+      const now = performance.now();
+      if (bench.firstScreen === null && screen.textContent.trim() !== '') bench.firstScreen = now;
+      const key = bench.keys[bench.keys.length - 1];
+      if (key && key.changed === null) key.changed = now;
+    }).observe(document, {childList: true, subtree: true, characterData: true});
   });
 }
 
-async function firstScreen(browser) {
+// Each load in a browser context of its own, with an empty cache, so that no
+// earlier load helps; the browser itself is already running, as a visitor's is.
+// The bytes and requests are what the server sent until the title was painted;
+// the service worker's first fetch of the whole site, which follows the title,
+// is left out.
+async function firstScreen(browser, gzip) {
   const times = [];
-  for (let i = 0; i < LOADS; i++) {
-    const page = await browser.newPage();
-    await instrument(page);
-    const opened = await servePage(page);
-    await page.waitForFunction(() => window.__bench.firstScreen !== null, {timeout: 10000});
-    times.push(await page.evaluate(() => window.__bench.firstScreen));
-    await opened.close();
+  let sent = null;
+  for (let i = 0; i < COLD_LOADS; i++) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await instrument(page);
+      await page.evaluateOnNewDocument(() => {
+        if (navigator.serviceWorker) navigator.serviceWorker.register = () => new Promise(() => {});
+      });
+      const server = await h.serve({gzip});
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.waitForFunction(() => window.__bench.firstScreen !== null, {timeout: 10000});
+      sent = {...server.sent};
+      times.push(await page.evaluate(() => window.__bench.firstScreen));
+      server.close();
+    } finally {
+      await context.close();
+    }
   }
-  return [`first screen, from navigation (${LOADS} loads): median ${ms(median(times))}, ` +
-          `fastest ${ms(Math.min(...times))}, slowest ${ms(Math.max(...times))}`];
+  return [`first screen, ${gzip ? 'gzip' : 'uncompressed'}, empty cache (${COLD_LOADS} loads): ` +
+          `median ${ms(median(times))}, fastest ${ms(Math.min(...times))}, slowest ${ms(Math.max(...times))}; ` +
+          `${sent.bytes} B in ${sent.requests} requests`];
 }
 
 async function servePage(page) {
@@ -148,7 +167,8 @@ async function keysAndIdle(browser) {
     lines.push(`browser figures skipped: ${launched.reason}`);
   } else {
     try {
-      lines.push(...await firstScreen(launched.browser));
+      lines.push(...await firstScreen(launched.browser, false));
+      lines.push(...await firstScreen(launched.browser, true));
       lines.push(...await keysAndIdle(launched.browser));
     } finally {
       await launched.close();

@@ -12,27 +12,38 @@ const TYPES = {
   '.js': 'text/javascript',
   '.css': 'text/css',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
 };
 
-function serve() {
+// Serves the site as a static server would; with `gzip`, the build's .gz
+// file of a name to a browser that takes gzip. Counts what it sends.
+function serve({gzip = false, site = SITE, port = 0} = {}) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(SITE, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(SITE + path.sep)) {
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site + path.sep)) {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, data) => {
+    const zipped = gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz');
+    fs.readFile(zipped ? file + '.gz' : file, (error, data) => {
       if (error) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+      const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'};
+      if (zipped) headers['Content-Encoding'] = 'gzip';
+      server.sent.requests++;
+      server.sent.bytes += data.length;
+      res.writeHead(200, headers);
       res.end(data);
     });
   });
+  server.sent = {requests: 0, bytes: 0};
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve(server));
+    server.listen(port, '127.0.0.1', () => resolve(server));
   });
 }
 
@@ -113,7 +124,7 @@ async function openPage(browser, {time, viewport, stopClock, init} = {}) {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
   await page.goto(url);
-  return {page, errors, url, close: async () => { await page.close(); server.close(); }};
+  return {page, errors, url, server, close: async () => { await page.close(); server.close(); }};
 }
 
 async function screenText(page) {

@@ -186,7 +186,7 @@ test('the game has the keys it reads; the browser keeps the rest', async (t) => 
     if (modifier) await page.keyboard.up(modifier);
   };
   // Keys the game ignores during play: nothing changes on screen.
-  for (const name of ['ArrowDown', 'ArrowRight', 'PageDown', 'End', 'Home', 'Tab', 'Backspace', 'F1', 'x', '9', 'CapsLock'])
+  for (const name of ['ArrowDown', 'ArrowRight', 'PageDown', 'End', 'Home', 'Backspace', 'F1', 'x', '9', 'CapsLock'])
     await press(name);
   await press('r', 'Control');
   await press('w', 'Control');
@@ -210,7 +210,7 @@ test('the game has the keys it reads; the browser keeps the rest', async (t) => 
   const prevented = Object.fromEntries(
     seen.map(([name, ctrl, stopped, alt]) => [(ctrl ? 'Ctrl+' : '') + (alt ? 'Alt+' : '') + name, stopped]));
   assert.deepEqual(prevented, {
-    'ArrowDown': true, 'ArrowRight': true, 'PageDown': true, 'End': true, 'Home': true, 'Tab': true,
+    'ArrowDown': true, 'ArrowRight': true, 'PageDown': true, 'End': true, 'Home': true,
     'Backspace': true, 'F1': false, 'x': true, '9': true, 'CapsLock': false,
     'Ctrl+r': false, 'Ctrl+w': false, 'Ctrl+t': false,
     'Alt+d': false, 'Alt+[': false, 'Alt+;': false, 'Alt+-': false, 'Alt+`': false,

@@ -63,16 +63,17 @@ test('without a key, each title showing lasts two seconds', async (t) => {
   // The page's own clock at the first frame of each screen, noted from the page's start.
   const watch = () => {
     window.__shown = {};
-    document.addEventListener('DOMContentLoaded', () => {
+    // The whole document from its start: the page's scripts, at the end of its
+    // body, can draw the title before the parser is done.
+    new MutationObserver(() => {
       const screen = document.getElementById('screen');
-      new MutationObserver(() => {
-        const shown = window.__shown;
-        const now = performance.now();
-        if (shown.title === undefined && screen.textContent.includes('by orlenk')) shown.title = now;
-        if (shown.red === undefined && screen.querySelector('.k')) shown.red = now;
-        if (shown.menu === undefined && screen.textContent.includes('Select your difficulty')) shown.menu = now;
-      }).observe(screen, {childList: true, subtree: true, characterData: true});
-    });
+      if (!screen) return;
+      const shown = window.__shown;
+      const now = performance.now();
+      if (shown.title === undefined && screen.textContent.includes('by orlenk')) shown.title = now;
+      if (shown.red === undefined && screen.querySelector('.k')) shown.red = now;
+      if (shown.menu === undefined && screen.textContent.includes('Select your difficulty')) shown.menu = now;
+    }).observe(document, {childList: true, subtree: true, characterData: true});
   };
   const opened = await browser.open(t, {init: watch});
   if (!opened) return;

@@ -1,0 +1,13 @@
+# Writes the service worker with the list of the site's files and a version made
+# from their contents, so that every build that changes a file names a new cache.
+# cmake -DSITE=dir -DFILES="a;b" -DIN=sw.js.in -DOUT=dir/sw.js -P site_version.cmake
+set(sums "")
+set(QOLT_SITE_FILES "'./'")
+foreach(file IN LISTS FILES)
+  file(SHA256 ${SITE}/${file} sum)
+  string(APPEND sums "${file} ${sum}\n")
+  string(APPEND QOLT_SITE_FILES ", '${file}'")
+endforeach()
+string(SHA256 version "${sums}")
+string(SUBSTRING ${version} 0 16 QOLT_SITE_VERSION)
+configure_file(${IN} ${OUT} @ONLY)
