@@ -12,9 +12,9 @@
 namespace qolt::bench {
 namespace {
 
-constexpr std::int16_t kMines = 200;
+constexpr std::int16_t MINES = 200;
 
-// Encodes `target` from a fresh copy of `shown` in every pass: the copy (8 kB of cells) is
+// Encodes `target` from a fresh copy of `shown` in every pass: the copy (8 B of cells) is
 // timed too, and `encoder_copy` shows what it costs alone.
 void encode_change(benchmark::State& state, const ScreenEncoder& shown, const Screen& target) {
     std::string out;
@@ -28,7 +28,7 @@ void encode_change(benchmark::State& state, const ScreenEncoder& shown, const Sc
 }
 
 void encoder_copy(benchmark::State& state) {
-    Rig rig(Board{69, 23, kMines});
+    Rig rig(Board{69, 23, MINES});
     rig.draw();
     for (auto _ : state) {
         ScreenEncoder encoder = rig.backend.encoder;
@@ -38,7 +38,7 @@ void encoder_copy(benchmark::State& state) {
 BENCHMARK(encoder_copy);
 
 void cursor_move(benchmark::State& state, float dx, float dy) {
-    Rig rig(Board{69, 23, kMines});
+    Rig rig(Board{69, 23, MINES});
     rig.draw();
     rig.walk_as_harness();
     rig.move(dx, dy, false);
@@ -48,7 +48,7 @@ BENCHMARK_CAPTURE(cursor_move, right, 1.0F, 0.0F);
 BENCHMARK_CAPTURE(cursor_move, down, 0.0F, 1.0F);
 
 void flag(benchmark::State& state) {
-    Rig rig(Board{69, 23, kMines});
+    Rig rig(Board{69, 23, MINES});
     rig.draw();
     rig.walk_as_harness();
     rig.game.toggle_flag();
@@ -73,7 +73,7 @@ void open_cross(benchmark::State& state, std::int16_t mines) {
 }
 // No mines: all 91 cells of the cross open, each a 3-byte full block; the most bytes.
 BENCHMARK_CAPTURE(open_cross, no_mines, std::int16_t{0});
-BENCHMARK_CAPTURE(open_cross, 200_mines, kMines);
+BENCHMARK_CAPTURE(open_cross, 200_mines, MINES);
 
 // The menu and the custom entry typed key by key, each screen shown as it comes; then the
 // board that the last Enter brings.
@@ -116,7 +116,7 @@ void full_repaint_title(benchmark::State& state) {
 BENCHMARK(full_repaint_title);
 
 void full_repaint_largest_board(benchmark::State& state) {
-    Rig rig(Board{69, 23, kMines});
+    Rig rig(Board{69, 23, MINES});
     open_cross_there(rig);
     full_repaint(state, rig.console.screen());
 }
@@ -130,8 +130,8 @@ void full_repaint_varied(benchmark::State& state) {
         seed = seed * 1664525U + 1013904223U;
         return seed >> 8U;
     };
-    for (int row = 1; row <= Screen::kRows; ++row)
-        for (int col = 1; col <= Screen::kCols; ++col)
+    for (int row = 1; row <= Screen::ROWS; ++row)
+        for (int col = 1; col <= Screen::COLS; ++col)
             screen.cell(row, col) = Cell{static_cast<std::uint8_t>(next() % 256U),
                                          static_cast<std::uint8_t>(next() % 16U),
                                          static_cast<std::uint8_t>(next() % 8U), next() % 5U == 0};

@@ -13,10 +13,10 @@ namespace {
 using Pen = ScreenEncoder::Pen;
 using State = ScreenEncoder::State;
 
-constexpr std::size_t kHeldKarpRuns = 10;
-constexpr std::size_t kMultiStartRuns = 40;
-constexpr std::size_t kGreedyRuns = 400;
-constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max() / 4;
+constexpr std::size_t HELD_KARP_RUNS = 10;
+constexpr std::size_t MULTI_START_RUNS = 40;
+constexpr std::size_t GREEDY_RUNS = 400;
+constexpr std::size_t NEVER = std::numeric_limits<std::size_t>::max() / 4;
 
 std::size_t digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // CSI, the count unless it is 1, the final byte.
@@ -27,8 +27,8 @@ bool blank(const Cell& cell) { return cp437_to_unicode(cell.ch) == U' '; }
 // A full block that does not blink goes out as a blank on its colour, solid in any font.
 Screen as_sent(const Screen& screen) {
     Screen sent = screen;
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             Cell& cell = sent.cell(row, col);
             if (cell.ch == 219 && !cell.blink) cell = Cell{' ', cell.fg, cell.fg, false};
         }
@@ -154,7 +154,7 @@ public:
         return best;
     }
 
-    void after(State& s, int last) const { s.col = last < Screen::kCols ? last + 1 : last; }
+    void after(State& s, int last) const { s.col = last < Screen::COLS ? last + 1 : last; }
 
     std::size_t write(State& s, const Segment& seg) const {
         const Cell& first = target_.cell(seg.row, seg.first);
@@ -211,11 +211,11 @@ private:
 };
 
 std::vector<Segment> segments(const Model& model, const Screen& target, int rows,
-                              const std::array<bool, Screen::kRows * Screen::kCols>& differs) {
+                              const std::array<bool, Screen::ROWS * Screen::COLS>& differs) {
     std::vector<Segment> out;
     for (int row = 1; row <= rows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
-            if (!differs[static_cast<std::size_t>((row - 1) * Screen::kCols + col - 1)]) continue;
+        for (int col = 1; col <= Screen::COLS; ++col) {
+            if (!differs[static_cast<std::size_t>((row - 1) * Screen::COLS + col - 1)]) continue;
             const Cell& cell = target.cell(row, col);
             Segment* last = out.empty() ? nullptr : &out.back();
             if (last != nullptr && last->row == row &&
@@ -229,7 +229,7 @@ std::vector<Segment> segments(const Model& model, const Screen& target, int rows
             Segment seg{row, col, col, blank(cell), false};
             if (seg.blank && model.erases_to_row_end()) {
                 seg.to_row_end = true;
-                for (int c = col; c <= Screen::kCols && seg.to_row_end; ++c) {
+                for (int c = col; c <= Screen::COLS && seg.to_row_end; ++c) {
                     const Cell& rest = target.cell(row, c);
                     seg.to_row_end = blank(rest) && rest.bg == cell.bg;
                 }
@@ -250,8 +250,8 @@ std::size_t in_order(const Model& model, const std::vector<Segment>& segs,
 std::size_t finish(const Model& model, State s) {
     const Screen& target = model.target();
     if (!target.cursor_visible()) return 0;
-    return model.motion(s, std::min(target.cursor_row(), Screen::kRows),
-                        std::min(target.cursor_col(), Screen::kCols), s.pen, s.pen_known);
+    return model.motion(s, std::min(target.cursor_row(), Screen::ROWS),
+                        std::min(target.cursor_col(), Screen::COLS), s.pen, s.pen_known);
 }
 
 // The cheapest order found, with the final cursor motion.
@@ -264,10 +264,10 @@ std::size_t best_order(const Model& model, const std::vector<Segment>& segs, con
     best += finish(model, s);
     if (n <= 1) return best;
 
-    if (n <= kHeldKarpRuns) {
+    if (n <= HELD_KARP_RUNS) {
         // The cheapest way to have written each set of runs ending with each run.
         struct Entry {
-            std::size_t bytes = kNever;
+            std::size_t bytes = NEVER;
             State state;
         };
         const std::size_t sets = std::size_t{1} << n;
@@ -280,7 +280,7 @@ std::size_t best_order(const Model& model, const std::vector<Segment>& segs, con
         for (std::size_t set = 1; set < sets; ++set) {
             for (std::size_t last = 0; last < n; ++last) {
                 const Entry& e = table[set * n + last];
-                if (e.bytes >= kNever) continue;
+                if (e.bytes >= NEVER) continue;
                 for (std::size_t next = 0; next < n; ++next) {
                     if ((set >> next) & 1U) continue;
                     State st = e.state;
@@ -292,12 +292,12 @@ std::size_t best_order(const Model& model, const std::vector<Segment>& segs, con
         }
         for (std::size_t last = 0; last < n; ++last) {
             const Entry& e = table[(sets - 1) * n + last];
-            if (e.bytes < kNever) best = std::min(best, e.bytes + finish(model, e.state));
+            if (e.bytes < NEVER) best = std::min(best, e.bytes + finish(model, e.state));
         }
         return best;
     }
-    if (n > kGreedyRuns) return best;
-    const std::size_t starts = n <= kMultiStartRuns ? n : 1;
+    if (n > GREEDY_RUNS) return best;
+    const std::size_t starts = n <= MULTI_START_RUNS ? n : 1;
     for (std::size_t first = 0; first < starts; ++first) {
         std::vector<bool> done(n, false);
         State st = start;
@@ -305,7 +305,7 @@ std::size_t best_order(const Model& model, const std::vector<Segment>& segs, con
         done[first] = true;
         for (std::size_t k = 1; k < n; ++k) {
             std::size_t pick = n;
-            std::size_t pick_bytes = kNever;
+            std::size_t pick_bytes = NEVER;
             State pick_state;
             for (std::size_t i = 0; i < n; ++i) {
                 if (done[i]) continue;
@@ -341,10 +341,10 @@ std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown_model
     if (!target.cursor_visible() && cursor_visible != std::optional<bool>(false)) fixed += 6;
     if (target.cursor_visible() && cursor_visible != std::optional<bool>(true)) fixed += 6;
 
-    std::array<bool, Screen::kRows * Screen::kCols> differs{};
+    std::array<bool, Screen::ROWS * Screen::COLS> differs{};
     for (int row = 1; row <= rows; ++row)
-        for (int col = 1; col <= Screen::kCols; ++col)
-            differs[static_cast<std::size_t>((row - 1) * Screen::kCols + col - 1)] =
+        for (int col = 1; col <= Screen::COLS; ++col)
+            differs[static_cast<std::size_t>((row - 1) * Screen::COLS + col - 1)] =
                 shown == nullptr || !model.same_look(shown->cell(row, col), target.cell(row, col));
     std::size_t best = best_order(model, segments(model, target, rows, differs), state);
 
@@ -359,11 +359,11 @@ std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown_model
             s.pen_known = true;
             bool any = false;
             for (int row = 1; row <= rows; ++row) {
-                for (int col = 1; col <= Screen::kCols; ++col) {
+                for (int col = 1; col <= Screen::COLS; ++col) {
                     const Cell& cell = target.cell(row, col);
                     const bool is_bg = blank(cell) && cell.bg == bg;
                     any = any || is_bg;
-                    differs[static_cast<std::size_t>((row - 1) * Screen::kCols + col - 1)] = !is_bg;
+                    differs[static_cast<std::size_t>((row - 1) * Screen::COLS + col - 1)] = !is_bg;
                 }
             }
             if (!any) continue;

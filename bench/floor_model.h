@@ -16,7 +16,7 @@ namespace qolt::bench {
 struct FloorTerminal {
     TerminalCaps caps;
     bool utf8 = true;
-    int rows_shown = Screen::kRows;
+    int rows_shown = Screen::ROWS;
 };
 
 // `shown`: what the terminal shows, or null when that is unknown. `state`: its pen and

@@ -106,7 +106,7 @@ Played play(const TerminalCaps& caps, std::int32_t seconds, const std::string& k
     } catch (const VirtualBackend::ScriptExhausted&) {
     }
     Played played{backend.steps, false};
-    for (int row = 1; row <= Screen::kRows; ++row)
+    for (int row = 1; row <= Screen::ROWS; ++row)
         played.lost = played.lost || backend.shown().row_text(row).find('@') != std::string::npos;
     return played;
 }

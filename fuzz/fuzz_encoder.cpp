@@ -34,14 +34,14 @@ using qolt::fuzz::Input;
 using qolt::fuzz::require;
 using qolt::testing::AnsiInterpreter;
 
-constexpr std::size_t kMaxOperations = 3000;
+constexpr std::size_t MAX_OPERATIONS = 3000;
 
 struct Size {
     int rows;
     int cols;
 };
-constexpr Size kSizes[8] = {{25, 80}, {24, 80},  {30, 100}, {26, 80},
-                            {25, 81}, {24, 120}, {23, 80},  {25, 80}};
+constexpr Size SIZES[8] = {{25, 80}, {24, 80},  {30, 100}, {26, 80},
+                           {25, 81}, {24, 120}, {23, 80},  {25, 80}};
 
 Cell looking(std::uint8_t ch, std::uint8_t look) {
     return Cell{ch, static_cast<std::uint8_t>(look & 15U),
@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t terminal = input.byte();
     caps.repeat_beyond_ascii = caps.repeat && (terminal & 16U) == 0;
     const bool utf8 = (terminal & 1U) == 0;
-    const Size term_size = kSizes[(terminal >> 1U) & 7U];
-    const int rows_shown = std::min(term_size.rows, Screen::kRows);
+    const Size term_size = SIZES[(terminal >> 1U) & 7U];
+    const int rows_shown = std::min(term_size.rows, Screen::ROWS);
 
     ScreenEncoder encoder(utf8, caps);
-    encoder.set_geometry(rows_shown, term_size.cols > Screen::kCols, term_size.rows > rows_shown);
+    encoder.set_geometry(rows_shown, term_size.cols > Screen::COLS, term_size.rows > rows_shown);
     AnsiInterpreter term(term_size.rows, term_size.cols, true, caps);
     term.scribble(U'Z');
     Screen screen;
@@ -97,32 +97,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 [&] { return escaped(out); });
     };
 
-    for (std::size_t n = 0; n < kMaxOperations && !input.empty(); ++n) {
+    for (std::size_t n = 0; n < MAX_OPERATIONS && !input.empty(); ++n) {
         const std::uint8_t op = input.byte() & 7U;
         switch (op) {
         case 0: {
-            const int row = input.byte() % Screen::kRows + 1;
-            const int col = input.byte() % Screen::kCols + 1;
+            const int row = input.byte() % Screen::ROWS + 1;
+            const int col = input.byte() % Screen::COLS + 1;
             const std::uint8_t ch = input.byte();
             screen.cell(row, col) = looking(ch, input.byte());
             break;
         }
         case 1: {
-            const int row = input.byte() % Screen::kRows + 1;
-            const int first = input.byte() % Screen::kCols + 1;
-            const int length = input.byte() % Screen::kCols;
+            const int row = input.byte() % Screen::ROWS + 1;
+            const int first = input.byte() % Screen::COLS + 1;
+            const int length = input.byte() % Screen::COLS;
             const std::uint8_t ch = input.byte();
             const Cell cell = looking(ch, input.byte());
-            for (int col = first; col <= std::min(Screen::kCols, first + length); ++col)
+            for (int col = first; col <= std::min(Screen::COLS, first + length); ++col)
                 screen.cell(row, col) = cell;
             break;
         }
         case 2: {
-            const int col = input.byte() % Screen::kCols + 1;
-            const int first = input.byte() % Screen::kRows + 1;
+            const int col = input.byte() % Screen::COLS + 1;
+            const int first = input.byte() % Screen::ROWS + 1;
             const std::uint8_t ch = input.byte();
             const Cell cell = looking(ch, input.byte());
-            for (int row = first; row <= Screen::kRows; ++row) screen.cell(row, col) = cell;
+            for (int row = first; row <= Screen::ROWS; ++row) screen.cell(row, col) = cell;
             break;
         }
         case 3: {
@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 4: screen.scroll(); break;
         case 5: {
-            const int row = input.byte() % Screen::kRows + 1;
-            const int col = input.byte() % Screen::kCols + 1;
+            const int row = input.byte() % Screen::ROWS + 1;
+            const int col = input.byte() % Screen::COLS + 1;
             const std::uint8_t flags = input.byte();
             screen.set_cursor_visible((flags & 1U) != 0);
             if ((flags & 2U) != 0) {

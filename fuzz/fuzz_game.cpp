@@ -34,32 +34,32 @@ using qolt::Millis;
 using qolt::Screen;
 using qolt::fuzz::require;
 
-constexpr std::size_t kMaxKeys = 400;
-constexpr Millis kKeyGap{1};
-constexpr Millis kPauseStep{250};
+constexpr std::size_t MAX_KEYS = 400;
+constexpr Millis KEY_GAP{1};
+constexpr Millis PAUSE_STEP{250};
 
 // Lines for the custom entry that a fuzzer would be slow to spell: the limits,
 // either side of them, fractions, halves and the ends of both kinds.
-constexpr std::array<std::string_view, 40> kNumberLines{
+constexpr std::array<std::string_view, 40> NUMBER_LINES{
     "2",     "23",    "24",    "69",     "70",     "1",     "0",       "",      "-1",     "1584",
     "1585",  "32767", "32768", "-32768", "-32769", "40000", "1e38",    "-1e38", "3.4E38", "1e39",
     "1e-45", "2.5",   "3.5",   "1.5",    "23.5",   "22.5",  "69.4999", "69.5",  "1.4999", "-0",
     "1D1",   "2.3e1", " 2 3 ", "+5",     ".",      "1e",    "abc",     "10",    "1e4",    "2.9",
 };
 
-constexpr std::array<unsigned char, 16> kExtendedKeys{
-    qolt::key::kUp,
-    qolt::key::kDown,
-    qolt::key::kLeft,
-    qolt::key::kRight,
-    qolt::key::kHome,
-    qolt::key::kEnd,
-    qolt::key::kInsert,
-    qolt::key::kDelete,
-    qolt::key::kPageUp,
-    qolt::key::kPageDown,
-    qolt::key::kF1,
-    qolt::key::kF12,
+constexpr std::array<unsigned char, 16> EXTENDED_KEYS{
+    qolt::key::UP,
+    qolt::key::DOWN,
+    qolt::key::LEFT,
+    qolt::key::RIGHT,
+    qolt::key::HOME,
+    qolt::key::END,
+    qolt::key::INSERT,
+    qolt::key::DELETE_KEY,
+    qolt::key::PAGE_UP,
+    qolt::key::PAGE_DOWN,
+    qolt::key::F1,
+    qolt::key::F12,
     // Scan codes that are the characters of keys the game knows.
     'w',
     13,
@@ -81,7 +81,7 @@ std::string described(const Game& game) {
 bool ended(const Game& game, int cursor_x, int cursor_y) {
     const Screen& screen = game.console.screen();
     constexpr std::string_view you_win = "you win";
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
         std::size_t matched = 0;
         while (matched < you_win.size() && screen.cell(row, static_cast<int>(matched) + 1).ch ==
                                                static_cast<unsigned char>(you_win[matched])) {
@@ -185,8 +185,8 @@ void check_board(const Game& game, std::optional<qolt::MineGrid>& first_mines) {
 
 void check(const Game& game, std::optional<qolt::MineGrid>& first_mines) {
     const Screen& screen = game.console.screen();
-    require(screen.cursor_row() >= 1 && screen.cursor_row() <= Screen::kRows &&
-                screen.cursor_col() >= 1 && screen.cursor_col() <= Screen::kCols + 1,
+    require(screen.cursor_row() >= 1 && screen.cursor_row() <= Screen::ROWS &&
+                screen.cursor_col() >= 1 && screen.cursor_col() <= Screen::COLS + 1,
             "the text cursor is on the screen", [&] {
                 return "cursor (" + std::to_string(screen.cursor_row()) + ", " +
                        std::to_string(screen.cursor_col()) + ")";
@@ -216,22 +216,22 @@ private:
 };
 
 void script(qolt::fuzz::Input& input, CheckingBackend& backend) {
-    Millis gap = kKeyGap;
+    Millis gap = KEY_GAP;
     std::size_t keys = 0;
     const auto type = [&](std::string key) {
         backend.type(std::move(key), gap);
-        gap = kKeyGap;
+        gap = KEY_GAP;
         ++keys;
     };
-    while (!input.empty() && keys < kMaxKeys) {
+    while (!input.empty() && keys < MAX_KEYS) {
         const std::uint8_t step = input.byte();
         if (step < 0x40) {
             const char move = "wasd"[step & 3U];
             type(qolt::key::plain((step & 4U) != 0 ? static_cast<char>(move - 'a' + 'A') : move));
         } else if (step < 0x60) {
-            type(qolt::key::plain(qolt::key::kEnter));
+            type(qolt::key::plain(qolt::key::ENTER));
         } else if (step < 0x80) {
-            type(qolt::key::plain(qolt::key::kSpace));
+            type(qolt::key::plain(qolt::key::SPACE));
         } else if (step < 0x90) {
             type(qolt::key::plain(static_cast<char>('0' + (step - 0x80) % 10)));
         } else if (step < 0xA0) {
@@ -242,23 +242,23 @@ void script(qolt::fuzz::Input& input, CheckingBackend& backend) {
             } else if (which < 0x80) {
                 line = std::to_string((which - 0x40) / 2) + ((which & 1U) != 0 ? ".5" : ".25");
             } else if (which < 0xC0) {
-                line = kNumberLines.at((which - 0x80U) % kNumberLines.size());
+                line = NUMBER_LINES.at((which - 0x80U) % NUMBER_LINES.size());
             } else {
                 // Typed as it stands, editing keys and all.
                 line = input.bytes(which & 15U);
             }
             for (const char c : line) type(qolt::key::plain(c));
-            type(qolt::key::plain(qolt::key::kEnter));
+            type(qolt::key::plain(qolt::key::ENTER));
         } else if (step < 0xB0) {
-            type(qolt::key::extended(kExtendedKeys.at(step & 15U)));
+            type(qolt::key::extended(EXTENDED_KEYS.at(step & 15U)));
         } else if (step < 0xC0) {
-            gap += kPauseStep * (step & 15U);
+            gap += PAUSE_STEP * (step & 15U);
         } else if (step < 0xFF) {
             const auto c = static_cast<char>(input.byte());
             // Character 0 alone is no key text: it only ever starts an extended key.
             if (c != '\0') type(qolt::key::plain(c));
         } else {
-            type(qolt::key::plain(qolt::key::kEscape));
+            type(qolt::key::plain(qolt::key::ESCAPE));
         }
     }
 }
@@ -280,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const qolt::Ending ending = game.run_game();
         bool win_shown = false;
         bool mine_shown = false;
-        for (int row = 1; row <= qolt::Screen::kRows; ++row) {
+        for (int row = 1; row <= qolt::Screen::ROWS; ++row) {
             const std::string text = console.screen().row_text(row);
             win_shown = win_shown || text.find("you win") != std::string::npos;
             mine_shown = mine_shown || text.find('@') != std::string::npos;

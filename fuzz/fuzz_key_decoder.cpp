@@ -24,7 +24,7 @@ using qolt::fuzz::require;
 using Keys = std::deque<std::string>;
 
 // Longer than any wait of the decoder.
-constexpr Millis kSilence{3'600'000};
+constexpr Millis SILENCE{3'600'000};
 
 // Every scan code the decoder may give: the keys of keys.h and the PC codes of
 // Alt with a key of the four rows of letters, digits and punctuation.
@@ -33,11 +33,11 @@ constexpr std::array<bool, 256> known_scan_codes() {
     const auto mark = [&](std::size_t first, std::size_t last) {
         for (std::size_t code = first; code <= last; ++code) known.at(code) = true;
     };
-    mark(qolt::key::kF1, qolt::key::kF1 + 9U);
+    mark(qolt::key::F1, qolt::key::F1 + 9U);
     for (const unsigned char code :
-         {qolt::key::kHome, qolt::key::kUp, qolt::key::kPageUp, qolt::key::kLeft, qolt::key::kRight,
-          qolt::key::kEnd, qolt::key::kDown, qolt::key::kPageDown, qolt::key::kInsert,
-          qolt::key::kDelete, qolt::key::kF11, qolt::key::kF12}) {
+         {qolt::key::HOME, qolt::key::UP, qolt::key::PAGE_UP, qolt::key::LEFT, qolt::key::RIGHT,
+          qolt::key::END, qolt::key::DOWN, qolt::key::PAGE_DOWN, qolt::key::INSERT,
+          qolt::key::DELETE_KEY, qolt::key::F11, qolt::key::F12}) {
         mark(code, code);
     }
     mark(16, 27);    // Alt Q to Alt ]
@@ -46,7 +46,7 @@ constexpr std::array<bool, 256> known_scan_codes() {
     mark(120, 131);  // Alt 1 to Alt =
     return known;
 }
-constexpr std::array<bool, 256> kKnownScanCodes = known_scan_codes();
+constexpr std::array<bool, 256> KNOWN_SCAN_CODES = known_scan_codes();
 
 std::string listed(const Keys& keys) {
     std::string text;
@@ -63,7 +63,7 @@ void require_well_formed(const Keys& keys, bool clicks) {
             continue;
         }
         require(key.size() == 2 && key[0] == '\0' &&
-                    kKnownScanCodes.at(static_cast<unsigned char>(key[1])),
+                    KNOWN_SCAN_CODES.at(static_cast<unsigned char>(key[1])),
                 "a key is one character or character 0 and a known scan code",
                 [&] { return escaped(key); });
     }
@@ -125,7 +125,7 @@ void decode_three_ways(const std::uint8_t* data, std::size_t size, bool utf8, bo
         });
     }
 
-    const Millis later = now + kSilence;
+    const Millis later = now + SILENCE;
     whole.expire(later, whole_keys);
     bytewise.expire(later, bytewise_keys);
     waiting.expire(later, waiting_keys);

@@ -28,14 +28,12 @@ using qolt::fuzz::escaped;
 using qolt::fuzz::require;
 using Status = ParsedNumber::Status;
 
-const char* kind_name(NumberKind kind) {
-    return kind == NumberKind::kSingle ? "single" : "integer";
-}
+const char* kind_name(NumberKind kind) { return kind == NumberKind::SINGLE ? "single" : "integer"; }
 
 std::string shown(std::string_view line, NumberKind kind, const ParsedNumber& number) {
-    const char* status = number.status == Status::kOk         ? "ok"
-                         : number.status == Status::kOverflow ? "overflow"
-                                                              : "redo";
+    const char* status = number.status == Status::OK         ? "ok"
+                         : number.status == Status::OVERFLOW ? "overflow"
+                                                             : "redo";
     return std::string("\"") + escaped(line) + "\" as " + kind_name(kind) + ": " + status + " " +
            std::to_string(number.value);
 }
@@ -60,14 +58,14 @@ std::optional<std::string> library_form(std::string_view line) {
 }
 
 void check_value(std::string_view line, NumberKind kind, const ParsedNumber& number) {
-    if (number.status != Status::kOk) {
+    if (number.status != Status::OK) {
         require(number.value == 0, "a refused line gives no value",
                 [&] { return shown(line, kind, number); });
         return;
     }
     require(std::isfinite(number.value), "a value is finite",
             [&] { return shown(line, kind, number); });
-    if (kind == NumberKind::kInteger16) {
+    if (kind == NumberKind::INTEGER16) {
         require(number.value == std::nearbyint(number.value), "an integer is whole",
                 [&] { return shown(line, kind, number); });
         require(number.value >= -32768 && number.value <= 32767, "an integer fits in 16 bits",
@@ -85,14 +83,14 @@ void check_against_library(std::string_view line, NumberKind kind, const ParsedN
     const std::optional<std::string> text = library_form(line);
     if (!text) return;
     char* end = nullptr;
-    if (kind == NumberKind::kSingle) {
+    if (kind == NumberKind::SINGLE) {
         const float value = std::strtof(text->c_str(), &end);
         if (end != text->c_str() + text->size()) return;
         if (std::isinf(value)) {
-            require(number.status == Status::kOverflow, "a single past the largest float overflows",
+            require(number.status == Status::OVERFLOW, "a single past the largest float overflows",
                     [&] { return shown(line, kind, number); });
         } else {
-            require(number.status == Status::kOk, "a single the library reads is taken",
+            require(number.status == Status::OK, "a single the library reads is taken",
                     [&] { return shown(line, kind, number); });
             require(
                 number.value == static_cast<double>(value), "a single is the nearest float", [&] {
@@ -103,14 +101,14 @@ void check_against_library(std::string_view line, NumberKind kind, const ParsedN
     }
     const double value = std::strtod(text->c_str(), &end);
     if (end != text->c_str() + text->size()) return;
-    constexpr double kSlack = 1e-6;
+    constexpr double SLACK = 1e-6;
     if (std::fabs(value) < 32767) {
-        require(number.status == Status::kOk, "an integer well inside the range is taken",
+        require(number.status == Status::OK, "an integer well inside the range is taken",
                 [&] { return shown(line, kind, number); });
-        require(std::fabs(number.value - value) <= 0.5 + kSlack, "an integer is the nearest one",
+        require(std::fabs(number.value - value) <= 0.5 + SLACK, "an integer is the nearest one",
                 [&] { return shown(line, kind, number); });
     } else if (std::fabs(value) > 32769) {
-        require(number.status == Status::kOverflow, "an integer far outside the range overflows",
+        require(number.status == Status::OVERFLOW, "an integer far outside the range overflows",
                 [&] { return shown(line, kind, number); });
     }
     // An exact half, where the library's double is exact too, goes to the even neighbour.
@@ -118,7 +116,7 @@ void check_against_library(std::string_view line, NumberKind kind, const ParsedN
     const bool exact_half = point != std::string::npos && point + 1 < text->size() &&
                             (*text)[point + 1] == '5' &&
                             text->find_first_not_of('0', point + 2) == std::string::npos;
-    if (exact_half && number.status == Status::kOk) {
+    if (exact_half && number.status == Status::OK) {
         require(std::fmod(number.value, 2.0) == 0, "an exact half goes to the even integer",
                 [&] { return shown(line, kind, number); });
     }
@@ -138,7 +136,7 @@ void check_parse(std::uint8_t choice, std::string_view line) {
         if (is_digit(c)) digits.push_back(c);
     }
 
-    for (const NumberKind kind : {NumberKind::kSingle, NumberKind::kInteger16}) {
+    for (const NumberKind kind : {NumberKind::SINGLE, NumberKind::INTEGER16}) {
         const ParsedNumber number = qolt::parse_number(line, kind);
         check_value(line, kind, number);
         check_against_library(line, kind, number);
@@ -150,20 +148,20 @@ void check_parse(std::uint8_t choice, std::string_view line) {
                 });
 
         const ParsedNumber whole = qolt::parse_number(digits, kind);
-        require(whole.status != Status::kRedo, "digits alone always read as a number",
+        require(whole.status != Status::REDO, "digits alone always read as a number",
                 [&] { return shown(digits, kind, whole); });
         const std::size_t significant = digits.find_first_not_of('0');
         const std::size_t length =
             significant == std::string::npos ? 0 : digits.size() - significant;
-        if (kind == NumberKind::kInteger16 && length <= 5) {
+        if (kind == NumberKind::INTEGER16 && length <= 5) {
             const long exact = length == 0 ? 0 : std::stol(digits.substr(significant));
-            const Status want = exact <= 32767 ? Status::kOk : Status::kOverflow;
+            const Status want = exact <= 32767 ? Status::OK : Status::OVERFLOW;
             require(whole.status == want &&
-                        (want != Status::kOk || whole.value == static_cast<double>(exact)),
+                        (want != Status::OK || whole.value == static_cast<double>(exact)),
                     "digits read as their integer", [&] { return shown(digits, kind, whole); });
         }
-        if (kind == NumberKind::kSingle && length <= 38) {
-            require(whole.status == Status::kOk, "digits below 10^38 are a single",
+        if (kind == NumberKind::SINGLE && length <= 38) {
+            require(whole.status == Status::OK, "digits below 10^38 are a single",
                     [&] { return shown(digits, kind, whole); });
         }
     }
@@ -172,15 +170,15 @@ void check_parse(std::uint8_t choice, std::string_view line) {
 // --- The line editor -------------------------------------------------------
 
 // Keys that are not a character, from the top of the byte range down.
-constexpr std::array<unsigned char, 12> kExtendedKeys{
-    qolt::key::kLeft,   qolt::key::kRight,  qolt::key::kHome,   qolt::key::kEnd,
-    qolt::key::kInsert, qolt::key::kDelete, qolt::key::kLeft,   qolt::key::kRight,
-    qolt::key::kUp,     qolt::key::kDown,   qolt::key::kPageUp, qolt::key::kF1,
+constexpr std::array<unsigned char, 12> EXTENDED_KEYS{
+    qolt::key::LEFT,   qolt::key::RIGHT,      qolt::key::HOME,    qolt::key::END,
+    qolt::key::INSERT, qolt::key::DELETE_KEY, qolt::key::LEFT,    qolt::key::RIGHT,
+    qolt::key::UP,     qolt::key::DOWN,       qolt::key::PAGE_UP, qolt::key::F1,
 };
 
 std::string key_of(std::uint8_t byte) {
     const std::size_t from_top = 0xFFU - byte;
-    if (from_top < kExtendedKeys.size()) return qolt::key::extended(kExtendedKeys.at(from_top));
+    if (from_top < EXTENDED_KEYS.size()) return qolt::key::extended(EXTENDED_KEYS.at(from_top));
     return qolt::key::plain(static_cast<char>(byte));
 }
 
@@ -199,21 +197,21 @@ public:
     }
     std::size_t longest() const { return longest_; }
     int rows_used() const {
-        return longest_ == 0 ? 1 : static_cast<int>((offset_ + longest_ - 1) / Screen::kCols) + 1;
+        return longest_ == 0 ? 1 : static_cast<int>((offset_ + longest_ - 1) / Screen::COLS) + 1;
     }
     int row_of_line(int line) const {
         const int used = rows_used();
-        if (first_row_ > Screen::kScrollRows) {
-            return line == 0 ? first_row_ : Screen::kRows - used + line;
+        if (first_row_ > Screen::SCROLL_ROWS) {
+            return line == 0 ? first_row_ : Screen::ROWS - used + line;
         }
-        const int scrolled = std::max(0, first_row_ + used - 1 - Screen::kScrollRows);
+        const int scrolled = std::max(0, first_row_ + used - 1 - Screen::SCROLL_ROWS);
         return first_row_ - scrolled + line;
     }
     int line_of(std::size_t index) const {
-        return static_cast<int>((offset_ + index) / Screen::kCols);
+        return static_cast<int>((offset_ + index) / Screen::COLS);
     }
     int col_of(std::size_t index) const {
-        return static_cast<int>((offset_ + index) % Screen::kCols) + 1;
+        return static_cast<int>((offset_ + index) % Screen::COLS) + 1;
     }
     std::size_t offset() const { return offset_; }
     // The screen as the entry found it, for the cells before its start.
@@ -235,10 +233,10 @@ void check_editor(const Screen& screen, const LineEditor& editor, const Field& f
                   LineEditor::Outcome outcome, const std::string& typed) {
     const std::string& text = editor.text();
     const auto context = [&] { return "keys " + typed + "\ntext \"" + escaped(text) + "\""; };
-    require(text.size() <= LineEditor::kMaxLength, "the text is at most 255 long", context);
+    require(text.size() <= LineEditor::MAX_LENGTH, "the text is at most 255 long", context);
     require(editor.position() <= text.size(), "the position lies within the text", context);
-    require(screen.cursor_row() >= 1 && screen.cursor_row() <= Screen::kRows &&
-                screen.cursor_col() >= 1 && screen.cursor_col() <= Screen::kCols + 1,
+    require(screen.cursor_row() >= 1 && screen.cursor_row() <= Screen::ROWS &&
+                screen.cursor_col() >= 1 && screen.cursor_col() <= Screen::COLS + 1,
             "the text cursor is on the screen", [&] {
                 return context() + "\ncursor " + place(screen.cursor_row(), screen.cursor_col());
             });
@@ -269,14 +267,14 @@ void check_editor(const Screen& screen, const LineEditor& editor, const Field& f
     // While typing the cursor stands where the next character goes, or just
     // past column 80 when that is on a row the text has not reached; after
     // Enter it stands just after the last character (or the prompt).
-    const bool editing = outcome == LineEditor::Outcome::kEditing;
+    const bool editing = outcome == LineEditor::Outcome::EDITING;
     int want_row = first;
     int want_col = static_cast<int>(field.offset()) + 1;
     if (editing) {
         const std::size_t at = editor.position();
         const int line = field.line_of(at);
         want_row = field.row_of_line(line < field.rows_used() ? line : line - 1);
-        want_col = line < field.rows_used() ? field.col_of(at) : Screen::kCols + 1;
+        want_col = line < field.rows_used() ? field.col_of(at) : Screen::COLS + 1;
     } else if (!text.empty()) {
         want_row = field.row_of_line(field.line_of(text.size() - 1));
         want_col = field.col_of(text.size() - 1) + 1;
@@ -291,30 +289,30 @@ void check_editor(const Screen& screen, const LineEditor& editor, const Field& f
 }
 
 void check_editing(qolt::fuzz::Input& input) {
-    constexpr std::size_t kMaxKeys = 4096;
+    constexpr std::size_t MAX_KEYS = 4096;
     Screen screen;
     // Every cell marked, so that a cell written by mistake shows.
     screen.set_color(1, 1);
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             screen.move_cursor(row, col);
             screen.write(std::string(1, static_cast<char>('a' + (row * 7 + col) % 26)));
         }
     }
-    const int row = input.byte() % Screen::kRows + 1;
-    const int col = input.byte() % (Screen::kCols + 1) + 1;
+    const int row = input.byte() % Screen::ROWS + 1;
+    const int col = input.byte() % (Screen::COLS + 1) + 1;
     screen.set_color(14, 0);
     // Column 81 is where writing in column 80 leaves the cursor.
-    screen.move_cursor(row, std::min(col, Screen::kCols));
-    if (col > Screen::kCols) screen.write("?");
+    screen.move_cursor(row, std::min(col, Screen::COLS));
+    if (col > Screen::COLS) screen.write("?");
 
     std::size_t keys = 0;
-    while (!input.empty() && keys < kMaxKeys) {
+    while (!input.empty() && keys < MAX_KEYS) {
         Field field(screen);
         LineEditor editor(screen);
         std::string typed;
-        LineEditor::Outcome outcome = LineEditor::Outcome::kEditing;
-        while (outcome == LineEditor::Outcome::kEditing && !input.empty() && keys < kMaxKeys) {
+        LineEditor::Outcome outcome = LineEditor::Outcome::EDITING;
+        while (outcome == LineEditor::Outcome::EDITING && !input.empty() && keys < MAX_KEYS) {
             const std::string key = key_of(input.byte());
             ++keys;
             typed += "[" + escaped(key) + "]";

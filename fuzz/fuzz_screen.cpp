@@ -32,7 +32,7 @@ Cell in_effect(const Screen& screen, char c) {
 
 std::vector<Cell> row_cells(const Screen& screen, int row) {
     std::vector<Cell> cells;
-    for (int col = 1; col <= Screen::kCols; ++col) cells.push_back(screen.cell(row, col));
+    for (int col = 1; col <= Screen::COLS; ++col) cells.push_back(screen.cell(row, col));
     return cells;
 }
 
@@ -53,11 +53,11 @@ std::vector<Landing> landings(int row, int col, std::size_t length) {
     std::vector<Written> written;
     int scrolls = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        if (col > Screen::kCols) {
+        if (col > Screen::COLS) {
             col = 1;
-            if (row >= Screen::kScrollRows) {
+            if (row >= Screen::SCROLL_ROWS) {
                 ++scrolls;
-                row = Screen::kScrollRows;
+                row = Screen::SCROLL_ROWS;
             } else {
                 ++row;
             }
@@ -67,7 +67,7 @@ std::vector<Landing> landings(int row, int col, std::size_t length) {
     }
     std::vector<Landing> out;
     for (const Written& w : written) {
-        const int moved = w.row > Screen::kScrollRows ? 0 : scrolls - w.scrolls_before;
+        const int moved = w.row > Screen::SCROLL_ROWS ? 0 : scrolls - w.scrolls_before;
         out.push_back({w.row - moved > 0 ? w.row - moved : 0, w.col});
     }
     return out;
@@ -86,11 +86,11 @@ void check_write(const Screen& screen, std::string_view text, int row, int col,
                 });
     }
     // On row 25 only the cells the write reached may change.
-    for (int c = 1; c <= Screen::kCols; ++c) {
+    for (int c = 1; c <= Screen::COLS; ++c) {
         const bool reached =
-            row == Screen::kRows && c >= col && static_cast<std::size_t>(c - col) < text.size();
+            row == Screen::ROWS && c >= col && static_cast<std::size_t>(c - col) < text.size();
         if (reached) continue;
-        require(screen.cell(Screen::kRows, c) == last_row_before[static_cast<std::size_t>(c - 1)],
+        require(screen.cell(Screen::ROWS, c) == last_row_before[static_cast<std::size_t>(c - 1)],
                 "row 25 changes only where a write on it reaches",
                 [&] { return log + "\ncolumn " + std::to_string(c); });
     }
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool past_end_allowed = false;
 
     while (!input.empty()) {
-        const std::vector<Cell> last_row = row_cells(screen, Screen::kRows);
+        const std::vector<Cell> last_row = row_cells(screen, Screen::ROWS);
         const int row = screen.cursor_row();
         const int col = screen.cursor_col();
         bool last_row_may_change = false;
@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             last_row_may_change = true;
             past_end_allowed = false;
             const Cell blank = in_effect(screen, ' ');
-            for (int r = 1; r <= Screen::kRows; ++r) {
-                for (int c = 1; c <= Screen::kCols; ++c) {
+            for (int r = 1; r <= Screen::ROWS; ++r) {
+                for (int c = 1; c <= Screen::COLS; ++c) {
                     require(screen.cell(r, c) == blank, "clear blanks every cell in the colours",
                             [&] { return log + "\nat " + place(r, c); });
                 }
@@ -146,19 +146,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         screen.background() == (bg ? *bg % 8 : bg_before),
                     "the colours in effect are the ones set", [&] { return log; });
         } else if (op <= 6) {
-            const int to_row = input.byte() % Screen::kRows + 1;
-            const int to_col = input.byte() % Screen::kCols + 1;
+            const int to_row = input.byte() % Screen::ROWS + 1;
+            const int to_col = input.byte() % Screen::COLS + 1;
             log += "move " + place(to_row, to_col) + "; ";
             screen.move_cursor(to_row, to_col);
             past_end_allowed = false;
             require(screen.cursor_row() == to_row && screen.cursor_col() == to_col,
                     "the cursor goes where it is moved", [&] { return log; });
         } else if (op == 7) {
-            const int to_row = input.byte() % Screen::kRows + 1;
+            const int to_row = input.byte() % Screen::ROWS + 1;
             log += "past the end of row " + std::to_string(to_row) + "; ";
             screen.move_cursor_past_end(to_row);
             past_end_allowed = true;
-            require(screen.cursor_row() == to_row && screen.cursor_col() == Screen::kCols + 1,
+            require(screen.cursor_row() == to_row && screen.cursor_col() == Screen::COLS + 1,
                     "the cursor goes past the end of the row", [&] { return log; });
         } else if (op <= 11 || op == 15) {
             const std::string_view text = input.bytes(input.byte() % 200U);
@@ -171,34 +171,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int written_row = screen.cursor_row();
                 screen.line_end();
                 require(screen.cursor_col() == 1 &&
-                            screen.cursor_row() == (written_row < Screen::kScrollRows
+                            screen.cursor_row() == (written_row < Screen::SCROLL_ROWS
                                                         ? written_row + 1
-                                                        : Screen::kScrollRows),
+                                                        : Screen::SCROLL_ROWS),
                         "a line end goes to column 1 of the next row, or scrolls",
                         [&] { return log; });
                 past_end_allowed = false;
             }
-            last_row_may_change = row == Screen::kRows;
+            last_row_may_change = row == Screen::ROWS;
         } else {
             log += "line_end; ";
             screen.line_end();
             past_end_allowed = false;
             require(screen.cursor_col() == 1 &&
                         screen.cursor_row() ==
-                            (row < Screen::kScrollRows ? row + 1 : Screen::kScrollRows),
+                            (row < Screen::SCROLL_ROWS ? row + 1 : Screen::SCROLL_ROWS),
                     "a line end goes to column 1 of the next row, or scrolls", [&] { return log; });
         }
 
-        require(screen.cursor_row() >= 1 && screen.cursor_row() <= Screen::kRows &&
-                    screen.cursor_col() >= 1 && screen.cursor_col() <= Screen::kCols + 1,
+        require(screen.cursor_row() >= 1 && screen.cursor_row() <= Screen::ROWS &&
+                    screen.cursor_col() >= 1 && screen.cursor_col() <= Screen::COLS + 1,
                 "the cursor stays on the screen", [&] {
                     return log + "\ncursor " + place(screen.cursor_row(), screen.cursor_col());
                 });
-        require(screen.cursor_col() <= Screen::kCols || past_end_allowed,
+        require(screen.cursor_col() <= Screen::COLS || past_end_allowed,
                 "the cursor is past column 80 only after a character written there",
                 [&] { return log; });
         if (!last_row_may_change) {
-            require(row_cells(screen, Screen::kRows) == last_row, "row 25 does not move",
+            require(row_cells(screen, Screen::ROWS) == last_row, "row 25 does not move",
                     [&] { return log; });
         }
     }

@@ -71,17 +71,17 @@ public:
     }
 
 private:
-    enum class State { kGround, kEscape, kCsi, kUtf8 };
+    enum class State { GROUND, ESCAPE, CSI, UTF8 };
 
     void error(std::string what) { errors_.push_back(std::move(what)); }
 
     void take(unsigned char b) {
         switch (state_) {
-        case State::kGround: ground(b); break;
-        case State::kEscape:
-            state_ = State::kGround;
+        case State::GROUND: ground(b); break;
+        case State::ESCAPE:
+            state_ = State::GROUND;
             if (b == '[') {
-                state_ = State::kCsi;
+                state_ = State::CSI;
                 params_.clear();
             } else if (b == 'M' && caps_.reverse_index) {
                 wrap_pending_ = false;
@@ -99,24 +99,24 @@ private:
                 after_char_ = false;
             }
             break;
-        case State::kCsi:
+        case State::CSI:
             if ((b >= '0' && b <= '9') || b == ';' || b == '?') {
                 params_.push_back(static_cast<char>(b));
             } else {
                 csi(static_cast<char>(b));
-                state_ = State::kGround;
+                state_ = State::GROUND;
             }
             break;
-        case State::kUtf8:
+        case State::UTF8:
             if ((b & 0xC0U) != 0x80U) {
                 error("broken UTF-8");
-                state_ = State::kGround;
+                state_ = State::GROUND;
                 ground(b);
                 break;
             }
             utf8_cp_ = (utf8_cp_ << 6U) | (b & 0x3FU);
             if (--utf8_left_ == 0) {
-                state_ = State::kGround;
+                state_ = State::GROUND;
                 put(utf8_cp_);
             }
             break;
@@ -125,7 +125,7 @@ private:
 
     void ground(unsigned char b) {
         if (b == 0x1B) {
-            state_ = State::kEscape;
+            state_ = State::ESCAPE;
             return;
         }
         after_char_ = false;
@@ -145,11 +145,11 @@ private:
         } else if ((b & 0xE0U) == 0xC0U) {
             utf8_cp_ = b & 0x1FU;
             utf8_left_ = 1;
-            state_ = State::kUtf8;
+            state_ = State::UTF8;
         } else if ((b & 0xF0U) == 0xE0U) {
             utf8_cp_ = b & 0x0FU;
             utf8_left_ = 2;
-            state_ = State::kUtf8;
+            state_ = State::UTF8;
         } else {
             error("unexpected byte " + std::to_string(b));
         }
@@ -360,7 +360,7 @@ private:
     bool mouse_sgr_ = false;
     bool cursor_keys_application_ = false;
     int scrolls_ = 0;
-    State state_ = State::kGround;
+    State state_ = State::GROUND;
     std::string params_;
     char32_t utf8_cp_ = 0;
     int utf8_left_ = 0;
@@ -371,14 +371,14 @@ private:
 
 // The SGR codes of the PC palette.
 inline int expected_fg_code(int pc) {
-    static constexpr int kCodes[16] = {30, 34, 32, 36, 31, 35, 33, 37,
-                                       90, 94, 92, 96, 91, 95, 93, 97};
-    return kCodes[pc];
+    static constexpr int CODES[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                                      90, 94, 92, 96, 91, 95, 93, 97};
+    return CODES[pc];
 }
 inline int expected_bg_code(int pc) {
-    static constexpr int kCodes[16] = {40,  44,  42,  46,  41,  45,  43,  47,
-                                       100, 104, 102, 106, 101, 105, 103, 107};
-    return kCodes[pc];
+    static constexpr int CODES[16] = {40,  44,  42,  46,  41,  45,  43,  47,
+                                      100, 104, 102, 106, 101, 105, 103, 107};
+    return CODES[pc];
 }
 
 // Empty when the terminal's first `rows` rows show the model's rows from `first_row` on
@@ -387,7 +387,7 @@ inline int expected_bg_code(int pc) {
 inline std::string difference(const AnsiInterpreter& term, const Screen& model, int rows, bool utf8,
                               int first_row = 1) {
     for (int row = 1; row <= rows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             const Cell& m = model.cell(row + first_row - 1, col);
             const TermCell& t = term.cell(row, col);
             const std::string where = "(" + std::to_string(row) + "," + std::to_string(col) + ")";
@@ -420,7 +420,7 @@ inline std::string difference(const AnsiInterpreter& term, const Screen& model, 
     if (term.cursor_visible() != model.cursor_visible()) return "cursor visibility differs";
     if (model.cursor_visible()) {
         if (term.cursor_row() != std::min(model.cursor_row() - first_row + 1, rows) ||
-            term.cursor_col() != std::min(model.cursor_col(), Screen::kCols))
+            term.cursor_col() != std::min(model.cursor_col(), Screen::COLS))
             return "cursor position differs";
     }
     return {};

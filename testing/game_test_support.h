@@ -20,7 +20,7 @@
 namespace qolt::game_test {
 
 // The full block, as the board rows of these tests write it.
-inline constexpr char kBlockInText = '%';
+inline constexpr char BLOCK_IN_TEXT = '%';
 
 // Hands over scripted keys like VirtualBackend, and can watch the game:
 // - recording keeps every screen presented, to follow a whole run;
@@ -73,8 +73,8 @@ inline std::ostream& operator<<(std::ostream& out, const ScreenPlace& place) {
 // Empty when the two screens agree in every cell, the text cursor and the
 // colours in effect; otherwise the first difference.
 inline std::string screen_difference(const Screen& a, const Screen& b) {
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             if (a.cell(row, col) != b.cell(row, col)) {
                 return "cell at row " + std::to_string(row) + ", col " + std::to_string(col);
             }
@@ -88,7 +88,7 @@ inline std::string screen_difference(const Screen& a, const Screen& b) {
     return "";
 }
 
-inline char as_text(char glyph) { return glyph == GLYPH_EMPTY ? kBlockInText : glyph; }
+inline char as_text(char glyph) { return glyph == GLYPH_EMPTY ? BLOCK_IN_TEXT : glyph; }
 
 // A game over its own virtual console, with the means to read it back.
 struct GameRig {
@@ -164,9 +164,9 @@ struct GameRig {
             for (int x = 1; x <= width(); ++x) {
                 const Cell& cell = board_cell(x, y);
                 const bool red = red_cell && *red_cell == ScreenPlace{y, x + COLUMN_OFFSET};
-                EXPECT_EQ(cell.fg, red ? palette::kRed : palette::kWhite)
+                EXPECT_EQ(cell.fg, red ? palette::RED : palette::WHITE)
                     << "board cell (" << x << ", " << y << ")";
-                EXPECT_EQ(cell.bg, palette::kBlack) << "board cell (" << x << ", " << y << ")";
+                EXPECT_EQ(cell.bg, palette::BLACK) << "board cell (" << x << ", " << y << ")";
                 EXPECT_FALSE(cell.blink) << "board cell (" << x << ", " << y << ")";
             }
         }

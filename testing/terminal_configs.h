@@ -59,7 +59,7 @@ inline std::vector<TerminalConfig> terminal_configs() {
 
 inline ScreenEncoder encoder_for(const TerminalConfig& config) {
     ScreenEncoder encoder(config.utf8, config.caps);
-    const int rows_shown = std::min(config.rows, Screen::kRows);
+    const int rows_shown = std::min(config.rows, Screen::ROWS);
     encoder.set_geometry(rows_shown, config.cols > 80, config.rows > rows_shown);
     return encoder;
 }

@@ -22,8 +22,8 @@ public:
     using Places = std::vector<std::pair<int, int>>;  // (row, column), row by row
 
     void mark(Screen& screen) {
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int row = 1; row <= Screen::ROWS; ++row) {
+            for (int col = 1; col <= Screen::COLS; ++col) {
                 const std::size_t at = index(row, col);
                 saved_[at] = screen.cell(row, col);
                 screen.cell(row, col) = stand_in(row);
@@ -37,8 +37,8 @@ public:
         Places written;
         if (!marked_) return written;
         marked_ = false;
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int row = 1; row <= Screen::ROWS; ++row) {
+            for (int col = 1; col <= Screen::COLS; ++col) {
                 Cell& cell = screen.cell(row, col);
                 if (cell.ch == 0) {
                     cell = saved_[index(cell.fg + (cell.bg << 4U) + 1, col)];
@@ -54,7 +54,7 @@ public:
 
 private:
     static std::size_t index(int row, int col) {
-        return static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1));
+        return static_cast<std::size_t>((row - 1) * Screen::COLS + (col - 1));
     }
     // The row, less one, in the two colours' four bits each.
     static Cell stand_in(int row) {
@@ -63,7 +63,7 @@ private:
                     static_cast<std::uint8_t>((from >> 4U) & 15U), true};
     }
 
-    std::array<Cell, static_cast<std::size_t>(Screen::kRows* Screen::kCols)> saved_{};
+    std::array<Cell, static_cast<std::size_t>(Screen::ROWS* Screen::COLS)> saved_{};
     bool marked_ = false;
 };
 

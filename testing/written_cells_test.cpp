@@ -16,14 +16,14 @@ void write_at(Screen& screen, int row, int col, std::string_view text) {
 TEST(WrittenCells, AreTheOnesWrittenOrBlankedSinceTheMark) {
     using Places = WrittenCells::Places;
     Places row_24;
-    for (int col = 1; col <= Screen::kCols; ++col) row_24.emplace_back(24, col);
+    for (int col = 1; col <= Screen::COLS; ++col) row_24.emplace_back(24, col);
     Places scrolled_from_5 = row_24;
     scrolled_from_5.insert(scrolled_from_5.begin(), {4, 1});
     Places scrolled_from_25 = row_24;
     scrolled_from_25.emplace_back(25, 1);
     Places everywhere;
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) everywhere.emplace_back(row, col);
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) everywhere.emplace_back(row, col);
     }
     struct Case {
         const char* name;
@@ -70,8 +70,8 @@ TEST(WrittenCells, AreTheOnesWrittenOrBlankedSinceTheMark) {
         c.act(screen);
         EXPECT_EQ(cells.collect(screen), c.written);
         // What nobody wrote is back, where any scroll took it.
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int row = 1; row <= Screen::ROWS; ++row) {
+            for (int col = 1; col <= Screen::COLS; ++col) {
                 ASSERT_EQ(screen.cell(row, col), expected.cell(row, col))
                     << "row " << row << ", column " << col;
             }

@@ -21,7 +21,7 @@ void ScreenEncoder::set_capabilities(const TerminalCaps& caps) {
 }
 
 void ScreenEncoder::set_geometry(int rows_shown, bool wider_than_area, bool taller_than_area) {
-    assert(rows_shown >= 1 && rows_shown <= Screen::kRows);
+    assert(rows_shown >= 1 && rows_shown <= Screen::ROWS);
     if (rows_shown == setup_.rows_shown && wider_than_area == setup_.wider_than_area &&
         taller_than_area == setup_.taller_than_area)
         return;
@@ -34,7 +34,7 @@ void ScreenEncoder::set_geometry(int rows_shown, bool wider_than_area, bool tall
 void ScreenEncoder::invalidate() {
     cells_known_ = false;
     state_ = State{};
-    visibility_ = Visibility::kUnknown;
+    visibility_ = Visibility::UNKNOWN;
 }
 
 void ScreenEncoder::clear(std::string& out) {
@@ -62,9 +62,9 @@ void ScreenEncoder::encode_with_solid_blocks(const Screen& model, std::string& o
 void ScreenEncoder::encode_target(const Screen& target, std::string& out) {
     const bool want_visible = target.cursor_visible();
     // Hidden first, so that the cursor does not flicker over the cells being written.
-    if (!want_visible && visibility_ != Visibility::kHidden) {
+    if (!want_visible && visibility_ != Visibility::HIDDEN) {
         out += HIDE_CURSOR;
-        visibility_ = Visibility::kHidden;
+        visibility_ = Visibility::HIDDEN;
     }
 
     const GlyphRules glyphs{setup_.utf8};
@@ -91,13 +91,13 @@ void ScreenEncoder::encode_target(const Screen& target, std::string& out) {
     out += plan.bytes;
     state_ = plan.end;
     for (int row = 1; row <= setup_.rows_shown; ++row)
-        for (int col = 1; col <= Screen::kCols; ++col)
-            shown_[static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1))] =
+        for (int col = 1; col <= Screen::COLS; ++col)
+            shown_[static_cast<std::size_t>((row - 1) * Screen::COLS + (col - 1))] =
                 target.cell(row, col);
     cells_known_ = true;
-    if (want_visible && visibility_ != Visibility::kVisible) {
+    if (want_visible && visibility_ != Visibility::VISIBLE) {
         out += SHOW_CURSOR;
-        visibility_ = Visibility::kVisible;
+        visibility_ = Visibility::VISIBLE;
     }
 }
 

@@ -58,10 +58,10 @@ private:
     [[gnu::noinline]] void encode_with_solid_blocks(const Screen& model, std::string& out);
 
     EncoderSetup setup_;
-    std::array<Cell, Screen::kRows * Screen::kCols> shown_{};
+    std::array<Cell, Screen::ROWS * Screen::COLS> shown_{};
     bool cells_known_ = false;
     State state_;
-    enum class Visibility { kUnknown, kHidden, kVisible } visibility_ = Visibility::kUnknown;
+    enum class Visibility { UNKNOWN, HIDDEN, VISIBLE } visibility_ = Visibility::UNKNOWN;
 };
 
 }  // namespace qolt

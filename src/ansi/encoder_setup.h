@@ -10,7 +10,7 @@ struct EncoderSetup {
     bool utf8 = true;
     TerminalCaps caps;
     // The model's first rows that the terminal has; the rows below are never written.
-    int rows_shown = Screen::kRows;
+    int rows_shown = Screen::ROWS;
     // On a wider terminal, writing column 80 leaves the cursor on column 81.
     bool wider_than_area = false;
     bool taller_than_area = false;

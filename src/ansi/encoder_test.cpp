@@ -54,7 +54,7 @@ struct Shown {
 
 Shown shown_after(const EncodeCase& c, bool utf8, const TerminalCaps& caps) {
     ScreenEncoder encoder(utf8, caps);
-    AnsiInterpreter term(Screen::kRows, Screen::kCols, true, caps);
+    AnsiInterpreter term(Screen::ROWS, Screen::COLS, true, caps);
     term.scribble(U'Z');
     Screen screen;
     for (const Change& change : c.before) screen.cell(change.row, change.col) = change.cell;
@@ -65,9 +65,9 @@ Shown shown_after(const EncodeCase& c, bool utf8, const TerminalCaps& caps) {
     for (const Change& change : c.changes) screen.cell(change.row, change.col) = change.cell;
     if (c.cursor_row != 0) {
         screen.set_cursor_visible(true);
-        if (c.cursor_col > Screen::kCols) {
+        if (c.cursor_col > Screen::COLS) {
             // Only writing in column 80 puts the cursor past the row's end.
-            screen.move_cursor(c.cursor_row, Screen::kCols);
+            screen.move_cursor(c.cursor_row, Screen::COLS);
             screen.write(std::string(1, static_cast<char>(screen.cell(c.cursor_row, 80).ch)));
         } else {
             screen.move_cursor(c.cursor_row, c.cursor_col);
@@ -76,7 +76,7 @@ Shown shown_after(const EncodeCase& c, bool utf8, const TerminalCaps& caps) {
     out.clear();
     encoder.encode(screen, out);
     term.feed(out);
-    return {out, term.errors(), difference(term, screen, Screen::kRows, utf8)};
+    return {out, term.errors(), difference(term, screen, Screen::ROWS, utf8)};
 }
 
 void expect_shown_within(const std::vector<EncodeCase>& cases, bool utf8,
@@ -195,7 +195,7 @@ std::vector<Change> with_x(std::vector<Change> changes) {
 
 TEST(ScreenEncoderBytes, TheWholeRepertoireWhereTheTerminalHasIt) {
     std::vector<Change> everywhere;
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
         const std::vector<Change> full = row_of(row, 1, 80, make_cell('#'));
         everywhere.insert(everywhere.end(), full.begin(), full.end());
     }
@@ -249,7 +249,7 @@ TEST(ScreenEncoderBytes, ClearErasesInBlackOnlyWhereThatFillsTheArea) {
     };
     for (const Case& c : cases) {
         ScreenEncoder encoder(true, c.caps);
-        encoder.set_geometry(Screen::kRows, false, c.taller);
+        encoder.set_geometry(Screen::ROWS, false, c.taller);
         std::string out;
         encoder.clear(out);
         EXPECT_EQ(out, c.expected) << c.name;
@@ -275,8 +275,8 @@ TEST(ScreenEncoderBytes, OnAWiderTerminalColumn80LeavesTheCursorOnColumn81) {
     for (bool wider : {false, true}) {
         SCOPED_TRACE(wider ? "wider" : "80 columns");
         ScreenEncoder encoder;
-        encoder.set_geometry(Screen::kRows, wider);
-        AnsiInterpreter term(Screen::kRows, wider ? 100 : 80);
+        encoder.set_geometry(Screen::ROWS, wider);
+        AnsiInterpreter term(Screen::ROWS, wider ? 100 : 80);
         Screen screen;
         std::string out;
         encoder.encode(screen, out);
@@ -288,7 +288,7 @@ TEST(ScreenEncoderBytes, OnAWiderTerminalColumn80LeavesTheCursorOnColumn81) {
         encoder.encode(screen, out);
         term.feed(out);
         EXPECT_EQ(term.errors(), std::vector<std::string>{});
-        EXPECT_EQ(difference(term, screen, Screen::kRows, true), "");
+        EXPECT_EQ(difference(term, screen, Screen::ROWS, true), "");
         // Back over the one or two columns the cursor stands right of.
         EXPECT_LE(out.size(), wider ? 3U : 2U);
     }
@@ -296,9 +296,9 @@ TEST(ScreenEncoderBytes, OnAWiderTerminalColumn80LeavesTheCursorOnColumn81) {
 
 TEST(ScreenEncoderBytes, OnTwentyFourRowsRow25IsNeverWritten) {
     ScreenEncoder encoder;
-    encoder.set_geometry(Screen::kRows - 1, false);
+    encoder.set_geometry(Screen::ROWS - 1, false);
     Screen screen;
-    for (int col = 1; col <= Screen::kCols; ++col) screen.cell(25, col) = make_cell('#', 15);
+    for (int col = 1; col <= Screen::COLS; ++col) screen.cell(25, col) = make_cell('#', 15);
     AnsiInterpreter term(24, 80);
     std::string out;
     encoder.encode(screen, out);
@@ -336,7 +336,7 @@ TEST(ScreenEncoderBytes, InvalidateRepaintsEveryCell) {
     term.feed(out);
     EXPECT_EQ(term.errors(), std::vector<std::string>{});
     EXPECT_EQ(difference(term, screen, 25, true), "");
-    EXPECT_GE(out.size(), std::size_t{Screen::kRows * Screen::kCols});
+    EXPECT_GE(out.size(), std::size_t{Screen::ROWS * Screen::COLS});
 }
 
 // The interpreter is what the encoder is checked against: it must refuse what a terminal
@@ -407,14 +407,14 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
                                         : alphabet[static_cast<std::size_t>(pick(0, last_letter))];
             return make_cell(ch, pick(0, 15), pick(0, 7), pick(0, 4) == 0);
         };
-        const int rows_shown = std::min(config.rows, Screen::kRows);
+        const int rows_shown = std::min(config.rows, Screen::ROWS);
         ScreenEncoder encoder = encoder_for(config);
         AnsiInterpreter term(config.rows, config.cols, true, config.caps);
         term.scribble(U'Z');
 
         Screen screen;
-        for (int row = 1; row <= Screen::kRows; ++row)
-            for (int col = 1; col <= Screen::kCols; ++col) screen.cell(row, col) = random_cell();
+        for (int row = 1; row <= Screen::ROWS; ++row)
+            for (int col = 1; col <= Screen::COLS; ++col) screen.cell(row, col) = random_cell();
 
         for (int step = 0; step < 200; ++step) {
             switch (pick(0, 8)) {

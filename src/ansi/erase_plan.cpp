@@ -10,12 +10,12 @@ namespace {
 
 // Erasing the whole screen first is tried only for changes of this many cells or more: it
 // pays when most of the screen changes.
-constexpr int kEraseAllFrom = 40;
+constexpr int ERASE_ALL_FROM = 40;
 
 }  // namespace
 
 bool ErasePlanner::blank_to_row_end(int row, int col, std::uint8_t bg, const Screen& target) {
-    for (int c = col; c <= Screen::kCols; ++c) {
+    for (int c = col; c <= Screen::COLS; ++c) {
         const Cell& rest = target.cell(row, c);
         if (!shows_blank(rest) || rest.bg != bg) return false;
     }
@@ -71,13 +71,13 @@ bool ErasePlanner::write_blanks(TerminalState& state, int row, int col, int end,
 
 bool ErasePlanner::may_erase_all(int changed) const {
     return setup_.caps.back_colour_erase && setup_.caps.erase_display && setup_.fills_terminal() &&
-           changed >= kEraseAllFrom;
+           changed >= ERASE_ALL_FROM;
 }
 
 Cell ErasePlanner::erase_all(const Screen& target, TerminalState& state, std::string& out) const {
     std::array<int, 16> blanks{};
     for (int row = 1; row <= setup_.rows_shown; ++row)
-        for (int col = 1; col <= Screen::kCols; ++col)
+        for (int col = 1; col <= Screen::COLS; ++col)
             if (shows_blank(target.cell(row, col))) ++blanks[target.cell(row, col).bg % 16U];
     const auto bg =
         static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());

@@ -5,16 +5,16 @@
 namespace qolt {
 namespace {
 
-constexpr std::uint8_t kFullBlock = 219;
+constexpr std::uint8_t FULL_BLOCK = 219;
 
-bool is_solid_block(const Cell& cell) { return cell.ch == kFullBlock && !cell.blink; }
+bool is_solid_block(const Cell& cell) { return cell.ch == FULL_BLOCK && !cell.blink; }
 
 }  // namespace
 
 Screen with_solid_blocks(const Screen& screen) {
     Screen sent = screen;
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             Cell& cell = sent.cell(row, col);
             if (is_solid_block(cell)) cell = Cell{' ', cell.fg, cell.fg, false};
         }
@@ -23,8 +23,8 @@ Screen with_solid_blocks(const Screen& screen) {
 }
 
 bool has_solid_blocks(const Screen& screen) {
-    for (int row = 1; row <= Screen::kRows; ++row)
-        for (int col = 1; col <= Screen::kCols; ++col)
+    for (int row = 1; row <= Screen::ROWS; ++row)
+        for (int col = 1; col <= Screen::COLS; ++col)
             if (is_solid_block(screen.cell(row, col))) return true;
     return false;
 }
@@ -33,7 +33,7 @@ void GlyphRules::append(const Cell& cell, std::string& out) const {
     const char32_t cp = cp437_to_unicode(cell.ch);
     if (utf8_) {
         append_utf8(cp, out);
-    } else if (cell.ch == kFullBlock) {
+    } else if (cell.ch == FULL_BLOCK) {
         out.push_back(' ');  // in reverse video: a block in the foreground colour
     } else {
         out.push_back(cp < 0x80 ? static_cast<char>(cp) : '?');
@@ -47,7 +47,7 @@ std::size_t GlyphRules::size(const Cell& cell) const {
 Pen GlyphRules::pen_for(const Cell& cell, const Pen& from) const {
     // A blank never blinks: some terminals show blink as a lighter background.
     if (shows_blank(cell)) return Pen{from.fg, cell.bg, false, false};
-    return Pen{cell.fg, cell.bg, cell.blink, !utf8_ && cell.ch == kFullBlock};
+    return Pen{cell.fg, cell.bg, cell.blink, !utf8_ && cell.ch == FULL_BLOCK};
 }
 
 bool GlyphRules::looks_same(const Cell& was, const Cell& wanted) const {
@@ -59,7 +59,7 @@ bool GlyphRules::looks_same(const Cell& was, const Cell& wanted) const {
     // Without UTF-8 every character beyond ASCII but the block shows as '?'.
     auto ascii_shown = [](std::uint8_t ch) -> char32_t {
         const char32_t cp = cp437_to_unicode(ch);
-        if (ch == kFullBlock) return 0;
+        if (ch == FULL_BLOCK) return 0;
         return cp < 0x80 ? cp : U'?';
     };
     return ascii_shown(was.ch) == ascii_shown(wanted.ch);

@@ -12,23 +12,23 @@ namespace {
 
 // A terminal writes a whole sequence at once, so a sequence that has begun and
 // then hears nothing for this long is a fragment: it is dropped, never guessed at.
-constexpr Millis kSequenceStall{1000};
+constexpr Millis SEQUENCE_STALL{1000};
 // Parameters kept per sequence; a longer one is still swallowed to its end.
-constexpr std::size_t kMaxParams = 256;
-constexpr std::size_t kMaxFields = 4;
-constexpr int kEmptyField = -1;
-constexpr int kLargeField = 100000;
+constexpr std::size_t MAX_PARAMS = 256;
+constexpr std::size_t MAX_FIELDS = 4;
+constexpr int EMPTY_FIELD = -1;
+constexpr int LARGE_FIELD = 100000;
 
-constexpr unsigned char kBell = 0x07;
+constexpr unsigned char BELL = 0x07;
 
 // The button byte of a mouse report: the button in the low bits (3: released, in
 // the older form), modifiers above them, then motion, the wheel and extra buttons.
-constexpr int kButtonBits = 0x03;
-constexpr int kButtonReleased = 3;
-constexpr int kNotAPress = 0x20 | 0x40 | 0x80;
+constexpr int BUTTON_BITS = 0x03;
+constexpr int BUTTON_RELEASED = 3;
+constexpr int NOT_A_PRESS = 0x20 | 0x40 | 0x80;
 // The older form adds this to every byte, so that each is printable.
-constexpr int kX10Offset = 32;
-constexpr unsigned char kDel = 0x7F;
+constexpr int X10_OFFSET = 32;
+constexpr unsigned char DEL = 0x7F;
 
 bool is_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool is_parameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -46,7 +46,7 @@ bool is_digits(std::string_view text) {
 }
 
 struct Fields {
-    std::array<int, kMaxFields> value{};
+    std::array<int, MAX_FIELDS> value{};
     std::size_t count = 0;
 };
 
@@ -55,16 +55,16 @@ struct Fields {
 std::optional<Fields> parse_fields(std::string_view text) {
     Fields fields;
     if (text.empty()) return fields;
-    int value = kEmptyField;
+    int value = EMPTY_FIELD;
     for (const char c : text) {
         if (c >= '0' && c <= '9') {
-            const int so_far = value == kEmptyField ? 0 : value;
-            value = std::min(so_far * 10 + (c - '0'), kLargeField);
+            const int so_far = value == EMPTY_FIELD ? 0 : value;
+            value = std::min(so_far * 10 + (c - '0'), LARGE_FIELD);
             continue;
         }
-        if (c != ';' || fields.count + 1 == kMaxFields) return std::nullopt;
+        if (c != ';' || fields.count + 1 == MAX_FIELDS) return std::nullopt;
         fields.value[fields.count++] = value;
-        value = kEmptyField;
+        value = EMPTY_FIELD;
     }
     fields.value[fields.count++] = value;
     return fields;
@@ -73,21 +73,21 @@ std::optional<Fields> parse_fields(std::string_view text) {
 // No parameters, or xterm's "1;modifier".
 bool is_plain_or_modified(const Fields& fields) {
     return fields.count == 0 ||
-           (fields.count == 2 && (fields.value[0] == kEmptyField || fields.value[0] == 1));
+           (fields.count == 2 && (fields.value[0] == EMPTY_FIELD || fields.value[0] == 1));
 }
 
 std::optional<unsigned char> letter_key(unsigned char final_byte) {
     switch (final_byte) {
-    case 'A': return key::kUp;
-    case 'B': return key::kDown;
-    case 'C': return key::kRight;
-    case 'D': return key::kLeft;
-    case 'H': return key::kHome;
-    case 'F': return key::kEnd;
+    case 'A': return key::UP;
+    case 'B': return key::DOWN;
+    case 'C': return key::RIGHT;
+    case 'D': return key::LEFT;
+    case 'H': return key::HOME;
+    case 'F': return key::END;
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': return static_cast<unsigned char>(key::kF1 + (final_byte - 'P'));
+    case 'S': return static_cast<unsigned char>(key::F1 + (final_byte - 'P'));
     default: return std::nullopt;
     }
 }
@@ -97,11 +97,11 @@ std::optional<unsigned char> letter_key(unsigned char final_byte) {
 // bare ESC [ M is Ctrl+Delete only when no report follows it.
 std::optional<unsigned char> normal_mode_edit_key(const Fields& fields, unsigned char final_byte) {
     if (fields.count == 0) {
-        if (final_byte == 'P' || final_byte == 'M') return key::kDelete;
-        if (final_byte == 'L') return key::kInsert;
+        if (final_byte == 'P' || final_byte == 'M') return key::DELETE_KEY;
+        if (final_byte == 'L') return key::INSERT;
     } else if (fields.count == 1) {
-        if (fields.value[0] == 4 && final_byte == 'h') return key::kInsert;
-        if (fields.value[0] == 2 && final_byte == 'K') return key::kDelete;
+        if (fields.value[0] == 4 && final_byte == 'h') return key::INSERT;
+        if (fields.value[0] == 2 && final_byte == 'K') return key::DELETE_KEY;
     }
     return std::nullopt;
 }
@@ -116,20 +116,20 @@ std::optional<unsigned char> rxvt_arrow(unsigned char final_byte) {
 std::optional<unsigned char> numbered_key(int number) {
     switch (number) {
     case 1:
-    case 7: return key::kHome;
-    case 2: return key::kInsert;
-    case 3: return key::kDelete;
+    case 7: return key::HOME;
+    case 2: return key::INSERT;
+    case 3: return key::DELETE_KEY;
     case 4:
-    case 8: return key::kEnd;
-    case 5: return key::kPageUp;
-    case 6: return key::kPageDown;
-    case 23: return key::kF11;
-    case 24: return key::kF12;
+    case 8: return key::END;
+    case 5: return key::PAGE_UP;
+    case 6: return key::PAGE_DOWN;
+    case 23: return key::F11;
+    case 24: return key::F12;
     default: break;
     }
-    if (number >= 11 && number <= 15) return static_cast<unsigned char>(key::kF1 + (number - 11));
+    if (number >= 11 && number <= 15) return static_cast<unsigned char>(key::F1 + (number - 11));
     // 16 was skipped by the terminal that set this numbering.
-    if (number >= 17 && number <= 21) return static_cast<unsigned char>(key::kF1 + (number - 12));
+    if (number >= 17 && number <= 21) return static_cast<unsigned char>(key::F1 + (number - 12));
     return std::nullopt;
 }
 
@@ -137,7 +137,7 @@ std::optional<unsigned char> numbered_key(int number) {
 std::optional<char> keypad_char(unsigned char final_byte) {
     if (final_byte >= 'p' && final_byte <= 'y') return static_cast<char>('0' + (final_byte - 'p'));
     switch (final_byte) {
-    case 'M': return key::kEnter;
+    case 'M': return key::ENTER;
     case 'X': return '=';
     case 'j': return '*';
     case 'k': return '+';
@@ -165,29 +165,29 @@ void KeyDecoder::set_mouse(bool on, int first_row) {
 void KeyDecoder::expire(Millis now, std::deque<std::string>& keys) {
     const auto due = deadline();
     if (!due || now < *due) return;
-    if (state_ == State::kEscape) {
-        keys.push_back(key::plain(key::kEscape));
-    } else if (state_ == State::kMouseX10) {
-        if (x10_report_.empty()) keys.push_back(key::extended(key::kDelete));
+    if (state_ == State::ESCAPE) {
+        keys.push_back(key::plain(key::ESCAPE));
+    } else if (state_ == State::MOUSE_X10) {
+        if (x10_report_.empty()) keys.push_back(key::extended(key::DELETE_KEY));
     } else if (opener_ != 0) {
         // Nothing came after ESC [ and the like: a player typed Alt with that key.
         if (const auto scan_code = alt_code_of(static_cast<char>(opener_)))
             keys.push_back(key::extended(*scan_code));
     }
-    state_ = State::kGround;
+    state_ = State::GROUND;
     opener_ = 0;
 }
 
 std::optional<Millis> KeyDecoder::deadline() const {
     switch (state_) {
-    case State::kGround: return std::nullopt;
-    case State::kEscape: return last_byte_ + kEscapeWait;
+    case State::GROUND: return std::nullopt;
+    case State::ESCAPE: return last_byte_ + ESCAPE_WAIT;
     // A report comes in one piece; st's Ctrl+Delete alone.
-    case State::kMouseX10: return last_byte_ + (x10_report_.empty() ? kEscapeWait : kSequenceStall);
+    case State::MOUSE_X10: return last_byte_ + (x10_report_.empty() ? ESCAPE_WAIT : SEQUENCE_STALL);
     // ESC [ or ESC ( is the start of a sequence when a terminal sends it, but
     // Alt with '[' or '(' when a player types it; a terminal sends the rest at
     // once, a player's next key comes later.
-    default: return last_byte_ + (opener_ != 0 ? kEscapeWait : kSequenceStall);
+    default: return last_byte_ + (opener_ != 0 ? ESCAPE_WAIT : SEQUENCE_STALL);
     }
 }
 
@@ -195,9 +195,9 @@ void KeyDecoder::step(unsigned char byte, Millis now, std::deque<std::string>& k
     last_byte_ = now;
     opener_ = 0;
     switch (state_) {
-    case State::kGround: ground(byte, keys); return;
-    case State::kEscape: escape(byte, keys); return;
-    case State::kCsi:
+    case State::GROUND: ground(byte, keys); return;
+    case State::ESCAPE: escape(byte, keys); return;
+    case State::CSI:
         if (csi(byte, keys)) return;
         break;
     default:
@@ -206,18 +206,18 @@ void KeyDecoder::step(unsigned char byte, Millis now, std::deque<std::string>& k
     }
     // A byte that cannot belong to the sequence cuts it short: what came so far
     // is dropped and the byte counts on its own.
-    state_ = State::kGround;
+    state_ = State::GROUND;
     ground(byte, keys);
 }
 
 bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
     if (params_.empty() && !intermediates_) {
         if (byte == '[') {
-            state_ = State::kCsiLinux;
+            state_ = State::CSI_LINUX;
             return true;
         }
         if (byte == 'M' && mouse_) {
-            state_ = State::kMouseX10;
+            state_ = State::MOUSE_X10;
             x10_report_.clear();
             return true;
         }
@@ -226,7 +226,7 @@ bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
     // otherwise an intermediate byte.
     if (byte == '$' && !intermediates_ && !overflowed_ && is_digits(params_)) {
         finish_csi(byte, keys);
-        state_ = State::kGround;
+        state_ = State::GROUND;
         return true;
     }
     if (is_parameter(byte) || is_intermediate(byte)) {
@@ -235,50 +235,50 @@ bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
     }
     if (!is_final(byte)) return false;
     finish_csi(byte, keys);
-    state_ = State::kGround;
+    state_ = State::GROUND;
     return true;
 }
 
 bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
     switch (state_) {
-    case State::kEscapeIntermediate:
+    case State::ESCAPE_INTERMEDIATE:
         if (is_intermediate(byte)) return true;
         if (!is_parameter(byte) && !is_final(byte)) return false;
-        state_ = State::kGround;
+        state_ = State::GROUND;
         return true;
-    case State::kCsiLinux:
+    case State::CSI_LINUX:
         if (!is_final(byte)) return false;
         if (byte >= 'A' && byte <= 'E')
-            keys.push_back(key::extended(static_cast<unsigned char>(key::kF1 + (byte - 'A'))));
-        state_ = State::kGround;
+            keys.push_back(key::extended(static_cast<unsigned char>(key::F1 + (byte - 'A'))));
+        state_ = State::GROUND;
         return true;
-    case State::kSs3:
+    case State::SS3:
         if (is_parameter(byte) || is_intermediate(byte)) {
             collect(byte);
             return true;
         }
         if (!is_final(byte)) return false;
         finish_ss3(byte, keys);
-        state_ = State::kGround;
+        state_ = State::GROUND;
         return true;
-    case State::kMouseX10:
+    case State::MOUSE_X10:
         // Its three bytes are raw: any value may come.
         x10_report_.push_back(static_cast<char>(byte));
         if (x10_report_.size() < 3) return true;
-        press(static_cast<unsigned char>(x10_report_[0]) - kX10Offset,
-              static_cast<unsigned char>(x10_report_[1]) - kX10Offset,
-              static_cast<unsigned char>(x10_report_[2]) - kX10Offset, keys);
-        state_ = State::kGround;
+        press(static_cast<unsigned char>(x10_report_[0]) - X10_OFFSET,
+              static_cast<unsigned char>(x10_report_[1]) - X10_OFFSET,
+              static_cast<unsigned char>(x10_report_[2]) - X10_OFFSET, keys);
+        state_ = State::GROUND;
         return true;
-    case State::kString: string_byte(byte); return true;
-    case State::kStringEscape:
+    case State::STRING: string_byte(byte); return true;
+    case State::STRING_ESCAPE:
         if (byte == '\\') {
-            state_ = State::kGround;
+            state_ = State::GROUND;
             return true;
         }
         // An ESC that is not the string terminator ends the string and begins
         // a sequence of its own.
-        state_ = State::kEscape;
+        state_ = State::ESCAPE;
         escape(byte, keys);
         return true;
     default: return false;
@@ -288,11 +288,11 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
 void KeyDecoder::string_byte(unsigned char byte) {
     const bool after_c2 = string_c2_;
     string_c2_ = utf8_terminal_ && byte == UTF8_C1_LEAD;
-    if (byte == kBell) state_ = State::kGround;
-    if (byte == key::kEscape) state_ = State::kStringEscape;
+    if (byte == BELL) state_ = State::GROUND;
+    if (byte == key::ESCAPE) state_ = State::STRING_ESCAPE;
     if (!is_c1(byte) || (utf8_terminal_ && !after_c2)) return;
     // ST ends the string; any other control cuts it short, as an ESC does, and counts.
-    state_ = State::kGround;
+    state_ = State::GROUND;
     if (byte != ST) control(byte);
 }
 
@@ -308,10 +308,10 @@ void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
     }
     utf8_left_ = 0;  // an unfinished character is dropped
     switch (byte) {
-    case key::kEscape: state_ = State::kEscape; return;
+    case key::ESCAPE: state_ = State::ESCAPE; return;
     case '\0': return;  // character 0 only ever starts an extended key
-    case kDel: keys.push_back(key::plain(key::kBackspace)); return;
-    case '\n': keys.push_back(key::plain(key::kEnter)); return;  // some keypads send LF
+    case DEL: keys.push_back(key::plain(key::BACKSPACE)); return;
+    case '\n': keys.push_back(key::plain(key::ENTER)); return;  // some keypads send LF
     default: keys.push_back(key::plain(static_cast<char>(byte))); return;
     }
 }
@@ -319,21 +319,21 @@ void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
 void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
     if (is_c1(byte)) {
         // As before a second ESC: the first was a key of its own.
-        keys.push_back(key::plain(key::kEscape));
+        keys.push_back(key::plain(key::ESCAPE));
         control(byte);
         return;
     }
     switch (byte) {
-    case key::kEscape:
+    case key::ESCAPE:
         // The first Escape was a key of its own; the second waits in its turn.
-        keys.push_back(key::plain(key::kEscape));
+        keys.push_back(key::plain(key::ESCAPE));
         return;
     case '[':
-        start_sequence(State::kCsi);
+        start_sequence(State::CSI);
         opener_ = byte;
         return;
     case 'O':
-        start_sequence(State::kSs3);
+        start_sequence(State::SS3);
         opener_ = byte;
         return;
     case ']':
@@ -341,18 +341,18 @@ void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
     case '_':
     case '^':
     case 'X':
-        state_ = State::kString;
+        state_ = State::STRING;
         string_c2_ = false;
         opener_ = byte;
         return;
     default: break;
     }
     if (is_intermediate(byte)) {
-        state_ = State::kEscapeIntermediate;
+        state_ = State::ESCAPE_INTERMEDIATE;
         opener_ = byte;
         return;
     }
-    state_ = State::kGround;
+    state_ = State::GROUND;
     if (byte >= 0x80) {
         // Alt with a non-ASCII character: decoded only to be swallowed whole.
         utf8(byte, keys);
@@ -376,7 +376,7 @@ void KeyDecoder::utf8(unsigned char byte, std::deque<std::string>& keys) {
         if (--utf8_left_ > 0) return;
         if (utf8_code_ <= 0x9F) {
             // C2 80 to C2 9F: a C1 control in UTF-8.
-            if (utf8_alt_) keys.push_back(key::plain(key::kEscape));
+            if (utf8_alt_) keys.push_back(key::plain(key::ESCAPE));
             control(static_cast<unsigned char>(utf8_code_));
             return;
         }
@@ -413,17 +413,17 @@ void KeyDecoder::start_utf8(unsigned char byte) {
 
 void KeyDecoder::control(unsigned char byte) {
     switch (byte) {
-    case CSI: start_sequence(State::kCsi); return;
-    case SS3: start_sequence(State::kSs3); return;
+    case CSI: start_sequence(State::CSI); return;
+    case SS3: start_sequence(State::SS3); return;
     case 0x90:  // DCS
     case 0x9D:  // OSC
     case 0x98:  // SOS
     case 0x9E:  // PM
     case 0x9F:  // APC
-        state_ = State::kString;
+        state_ = State::STRING;
         string_c2_ = false;
         return;
-    default: state_ = State::kGround; return;  // the other controls are no keys
+    default: state_ = State::GROUND; return;  // the other controls are no keys
     }
 }
 
@@ -441,7 +441,7 @@ void KeyDecoder::collect(unsigned char byte) {
         return;
     }
     if (intermediates_) malformed_ = true;  // parameters must come before intermediates
-    if (params_.size() == kMaxParams) {
+    if (params_.size() == MAX_PARAMS) {
         overflowed_ = true;
         return;
     }
@@ -455,7 +455,7 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
         const auto fields = parse_fields(std::string_view(params_).substr(1));
         if (final_byte == 'M' && fields && fields->count == 3 &&
             std::none_of(fields->value.begin(), fields->value.begin() + 3,
-                         [](int value) { return value == kEmptyField; }))
+                         [](int value) { return value == EMPTY_FIELD; }))
             press(fields->value[0], fields->value[1], fields->value[2], keys);
         return;
     }
@@ -465,7 +465,7 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
     const bool rxvt_end = final_byte == '$' || final_byte == '^' || final_byte == '@';
     std::optional<unsigned char> scan_code;
     if (final_byte == '~' || (rxvt_end && is_digits(params_))) {
-        if (fields->count >= 1 && fields->count <= 2 && fields->value[0] != kEmptyField)
+        if (fields->count >= 1 && fields->count <= 2 && fields->value[0] != EMPTY_FIELD)
             scan_code = numbered_key(fields->value[0]);
     } else if (const auto edit = normal_mode_edit_key(*fields, final_byte)) {
         scan_code = edit;
@@ -478,11 +478,11 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
 }
 
 void KeyDecoder::press(int button, int col, int row, std::deque<std::string>& keys) const {
-    if ((button & kNotAPress) != 0 || (button & kButtonBits) == kButtonReleased) return;
+    if ((button & NOT_A_PRESS) != 0 || (button & BUTTON_BITS) == BUTTON_RELEASED) return;
     const int screen_row = row + first_row_ - 1;
-    if (col < 1 || col > Screen::kCols || screen_row < 1 || screen_row > Screen::kRows) return;
+    if (col < 1 || col > Screen::COLS || screen_row < 1 || screen_row > Screen::ROWS) return;
     keys.push_back(
-        key::click({static_cast<MouseButton>((button & kButtonBits) + 1), screen_row, col}));
+        key::click({static_cast<MouseButton>((button & BUTTON_BITS) + 1), screen_row, col}));
 }
 
 void KeyDecoder::finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const {

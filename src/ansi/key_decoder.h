@@ -18,7 +18,7 @@ public:
     // How long a lone Escape waits for the rest of a sequence: long enough for
     // a sequence that a terminal sends in pieces, short enough that Escape acts
     // within 50 ms of the key press.
-    static constexpr Millis kEscapeWait{40};
+    static constexpr Millis ESCAPE_WAIT{40};
 
     // Whether the terminal speaks UTF-8 (the default). Either way a C1 control opens a
     // sequence as its 7-bit form does (0x9B as ESC [): in UTF-8 it comes as two bytes
@@ -39,15 +39,15 @@ public:
 
 private:
     enum class State : std::uint8_t {
-        kGround,
-        kEscape,              // ESC, waiting to see what follows
-        kEscapeIntermediate,  // ESC ( and the like, up to their final byte
-        kCsi,                 // ESC [
-        kCsiLinux,            // ESC [ [, the Linux console's F1-F5
-        kSs3,                 // ESC O
-        kString,              // OSC, DCS, APC, PM, SOS up to BEL or ST
-        kStringEscape,        // an ESC inside a string: ST or a new sequence
-        kMouseX10,            // ESC [ M while clicks count: three bytes of a report
+        GROUND,
+        ESCAPE,               // ESC, waiting to see what follows
+        ESCAPE_INTERMEDIATE,  // ESC ( and the like, up to their final byte
+        CSI,                  // ESC [
+        CSI_LINUX,            // ESC [ [, the Linux console's F1-F5
+        SS3,                  // ESC O
+        STRING,               // OSC, DCS, APC, PM, SOS up to BEL or ST
+        STRING_ESCAPE,        // an ESC inside a string: ST or a new sequence
+        MOUSE_X10,            // ESC [ M while clicks count: three bytes of a report
     };
 
     void step(unsigned char byte, Millis now, std::deque<std::string>& keys);
@@ -69,7 +69,7 @@ private:
     // A report's button byte (as SGR numbers it) and 1-based column and row.
     void press(int button, int col, int row, std::deque<std::string>& keys) const;
 
-    State state_ = State::kGround;
+    State state_ = State::GROUND;
     // The time of the last byte of the escape or sequence under way.
     Millis last_byte_{0};
 

@@ -74,19 +74,19 @@ std::string terminal_bytes(const testing_keys::Press& press) {
 
 // Swallowed sequences are followed by "x" to show that decoding goes on after them.
 const std::vector<Case>& cases() {
-    static const std::vector<Case> kCases{
+    static const std::vector<Case> CASES{
         {"letters and digits", "aZ9 ", {"a", "Z", "9", " "}},
-        {"Enter is CR", "\r", {ch(key::kEnter)}},
-        {"LF is Enter, as keypad Enter in some terminals", "\n", {ch(key::kEnter)}},
-        {"Backspace as BS", "\b", {ch(key::kBackspace)}},
-        {"Backspace as DEL", "\x7f", {ch(key::kBackspace)}},
-        {"control keys", "\x03\x1a\t\x01", {ch(key::kCtrlC), ch(key::kCtrlZ), ch('\t'), ch(1)}},
+        {"Enter is CR", "\r", {ch(key::ENTER)}},
+        {"LF is Enter, as keypad Enter in some terminals", "\n", {ch(key::ENTER)}},
+        {"Backspace as BS", "\b", {ch(key::BACKSPACE)}},
+        {"Backspace as DEL", "\x7f", {ch(key::BACKSPACE)}},
+        {"control keys", "\x03\x1a\t\x01", {ch(key::CTRL_C), ch(key::CTRL_Z), ch('\t'), ch(1)}},
         {"NUL is no key", std::string("\0x", 2), {"x"}},
 
-        {"lone Escape", E, {ch(key::kEscape)}},
-        {"Escape Escape", E + E, {ch(key::kEscape), ch(key::kEscape)}},
-        {"Escape then an arrow", E + E + "[A", {ch(key::kEscape), ext(key::kUp)}},
-        {"Escape after a key", "a" + E, {"a", ch(key::kEscape)}},
+        {"lone Escape", E, {ch(key::ESCAPE)}},
+        {"Escape Escape", E + E, {ch(key::ESCAPE), ch(key::ESCAPE)}},
+        {"Escape then an arrow", E + E + "[A", {ch(key::ESCAPE), ext(key::UP)}},
+        {"Escape after a key", "a" + E, {"a", ch(key::ESCAPE)}},
 
         {"Alt+letter then a letter", E + "ab", {ext(30), "b"}},
         {"Alt+punctuation", E + ";x", {ext(39), "x"}},
@@ -95,40 +95,40 @@ const std::vector<Case>& cases() {
         {"Alt+Enter", E + "\rx", {"x"}},
         {"Alt+e-acute", E + "\xc3\xa9x", {"x"}},
 
-        {"application Up", E + "OA", {ext(key::kUp)}},
-        {"application Left", E + "OD", {ext(key::kLeft)}},
-        {"application Home", E + "OH", {ext(key::kHome)}},
-        {"application End", E + "OF", {ext(key::kEnd)}},
-        {"tmux Home", E + "[1~", {ext(key::kHome)}},
-        {"tmux End", E + "[4~", {ext(key::kEnd)}},
-        {"rxvt Home", E + "[7~", {ext(key::kHome)}},
-        {"rxvt End", E + "[8~", {ext(key::kEnd)}},
-        {"F1 PuTTY", E + "[11~", {ext(key::kF1)}},
+        {"application Up", E + "OA", {ext(key::UP)}},
+        {"application Left", E + "OD", {ext(key::LEFT)}},
+        {"application Home", E + "OH", {ext(key::HOME)}},
+        {"application End", E + "OF", {ext(key::END)}},
+        {"tmux Home", E + "[1~", {ext(key::HOME)}},
+        {"tmux End", E + "[4~", {ext(key::END)}},
+        {"rxvt Home", E + "[7~", {ext(key::HOME)}},
+        {"rxvt End", E + "[8~", {ext(key::END)}},
+        {"F1 PuTTY", E + "[11~", {ext(key::F1)}},
         {"F4 PuTTY", E + "[14~", {ext(62)}},
         {"F6", E + "[17~", {ext(64)}},
 
-        {"Ctrl+Up", E + "[1;5A", {ext(key::kUp)}},
-        {"Shift+Home", E + "[1;2H", {ext(key::kHome)}},
-        {"Shift+Delete", E + "[3;2~", {ext(key::kDelete)}},
-        {"Ctrl+PgUp", E + "[5;5~", {ext(key::kPageUp)}},
-        {"Ctrl+F1 CSI", E + "[1;5P", {ext(key::kF1)}},
+        {"Ctrl+Up", E + "[1;5A", {ext(key::UP)}},
+        {"Shift+Home", E + "[1;2H", {ext(key::HOME)}},
+        {"Shift+Delete", E + "[3;2~", {ext(key::DELETE_KEY)}},
+        {"Ctrl+PgUp", E + "[5;5~", {ext(key::PAGE_UP)}},
+        {"Ctrl+F1 CSI", E + "[1;5P", {ext(key::F1)}},
         {"Shift+F3 CSI", E + "[1;2R", {ext(61)}},
         {"Shift+F5", E + "[15;2~", {ext(63)}},
-        {"Ctrl+F12", E + "[24;5~", {ext(key::kF12)}},
-        {"Ctrl+F1 old xterm", E + "O1;5P", {ext(key::kF1)}},
-        {"Ctrl+F1 bare modifier", E + "O5P", {ext(key::kF1)}},
+        {"Ctrl+F12", E + "[24;5~", {ext(key::F12)}},
+        {"Ctrl+F1 old xterm", E + "O1;5P", {ext(key::F1)}},
+        {"Ctrl+F1 bare modifier", E + "O5P", {ext(key::F1)}},
         {"Shift+F2 bare modifier", E + "O2Q", {ext(60)}},
 
-        {"rxvt Shift+Insert", E + "[2$", {ext(key::kInsert)}},
-        {"rxvt Ctrl+Delete", E + "[3^", {ext(key::kDelete)}},
-        {"rxvt Ctrl+Shift+PgUp", E + "[5@", {ext(key::kPageUp)}},
-        {"rxvt Ctrl+F1", E + "[11^", {ext(key::kF1)}},
-        {"rxvt Shift+Up", E + "[a", {ext(key::kUp)}},
-        {"rxvt Shift+Left", E + "[d", {ext(key::kLeft)}},
-        {"rxvt Ctrl+Down", E + "Ob", {ext(key::kDown)}},
-        {"rxvt Ctrl+Right", E + "Oc", {ext(key::kRight)}},
+        {"rxvt Shift+Insert", E + "[2$", {ext(key::INSERT)}},
+        {"rxvt Ctrl+Delete", E + "[3^", {ext(key::DELETE_KEY)}},
+        {"rxvt Ctrl+Shift+PgUp", E + "[5@", {ext(key::PAGE_UP)}},
+        {"rxvt Ctrl+F1", E + "[11^", {ext(key::F1)}},
+        {"rxvt Shift+Up", E + "[a", {ext(key::UP)}},
+        {"rxvt Shift+Left", E + "[d", {ext(key::LEFT)}},
+        {"rxvt Ctrl+Down", E + "Ob", {ext(key::DOWN)}},
+        {"rxvt Ctrl+Right", E + "Oc", {ext(key::RIGHT)}},
 
-        {"Linux F1", E + "[[A", {ext(key::kF1)}},
+        {"Linux F1", E + "[[A", {ext(key::F1)}},
         {"Linux F5", E + "[[E", {ext(63)}},
         {"Linux unknown", E + "[[Zx", {"x"}},
 
@@ -139,7 +139,7 @@ const std::vector<Case>& cases() {
         {"Alt+_ alone", E + "_", {}},
         {"Alt+( alone", E + "(", {}},
 
-        {"keypad Enter", E + "OM", {ch(key::kEnter)}},
+        {"keypad Enter", E + "OM", {ch(key::ENTER)}},
         {"keypad operators",
          E + "Oj" + E + "Ok" + E + "Ol" + E + "Om" + E + "On" + E + "Oo",
          {"*", "+", ",", "-", ".", "/"}},
@@ -152,12 +152,12 @@ const std::vector<Case>& cases() {
         {"SGR mouse press", E + "[<0;12;5Mx", {"x"}},
         {"SGR mouse release", E + "[<0;12;5mx", {"x"}},
         {"urxvt mouse", E + "[32;12;5Mx", {"x"}},
-        {"st Delete", E + "[P", {ext(key::kDelete)}},
-        {"st Insert", E + "[4h", {ext(key::kInsert)}},
-        {"st Ctrl+Delete, not a mouse report", E + "[M123", {ext(key::kDelete), "1", "2", "3"}},
-        {"st Ctrl+Insert", E + "[L", {ext(key::kInsert)}},
-        {"st Shift+Delete", E + "[2K", {ext(key::kDelete)}},
-        {"modified F1 still F1", E + "[1;2P", {ext(key::kF1)}},
+        {"st Delete", E + "[P", {ext(key::DELETE_KEY)}},
+        {"st Insert", E + "[4h", {ext(key::INSERT)}},
+        {"st Ctrl+Delete, not a mouse report", E + "[M123", {ext(key::DELETE_KEY), "1", "2", "3"}},
+        {"st Ctrl+Insert", E + "[L", {ext(key::INSERT)}},
+        {"st Shift+Delete", E + "[2K", {ext(key::DELETE_KEY)}},
+        {"modified F1 still F1", E + "[1;2P", {ext(key::F1)}},
         {"other modes are no key", E + "[4;1h" + E + "[?4hx", {"x"}},
         {"focus in and out", E + "[I" + E + "[Ox", {"x"}},
         {"cursor report", E + "[12;40Rx", {"x"}},
@@ -170,14 +170,14 @@ const std::vector<Case>& cases() {
         {"paste", E + "[200~1a" + E + "[201~x", {"1", "a", "x"}},
         {"OSC to BEL", E + "]11;rgb:0000/1f1f/ffff\ax", {"x"}},
         {"OSC to ST", E + "]0;title 42" + E + "\\x", {"x"}},
-        {"OSC cut by a sequence", E + "]0;t" + E + "[A", {ext(key::kUp)}},
+        {"OSC cut by a sequence", E + "]0;t" + E + "[A", {ext(key::UP)}},
         {"DCS", E + "P1$r0;1m" + E + "\\x", {"x"}},
         {"APC", E + "_Gi=1;OK" + E + "\\x", {"x"}},
         {"PM", E + "^note" + E + "\\x", {"x"}},
         {"SOS", E + "Xabc" + E + "\\x", {"x"}},
         {"other ESC controls", E + "(B" + E + "#8" + E + " Fx", {"x"}},
-        {"sequence cut by a control key", E + "[1;5\r", {ch(key::kEnter)}},
-        {"sequence cut by Escape", E + "[1" + E + "[A", {ext(key::kUp)}},
+        {"sequence cut by a control key", E + "[1;5\r", {ch(key::ENTER)}},
+        {"sequence cut by Escape", E + "[1" + E + "[A", {ext(key::UP)}},
         {"flood of parameters", E + "[" + std::string(300, '1') + "Ax", {"x"}},
 
         {"u-umlaut and A-ring", "\xc3\xbc\xc3\x85", {ch(0x81), ch(0x8f)}},
@@ -195,7 +195,7 @@ const std::vector<Case>& cases() {
         {"bytes that are never UTF-8", "\xff\xfe\xc1\x81x", {"x"}},
         {"Latin-1 e-acute alone", "\xe9x", {"x"}},
     };
-    return kCases;
+    return CASES;
 }
 
 // The edition's own cases, then the keyboard table that every edition shares.
@@ -237,15 +237,9 @@ TEST(KeyDecoderTest, TableSplitAnywhereAcrossTwoFeeds) {
 TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
     const std::string stream = "w" + E + "[A" + E + "[<0;3;4M" + "s" + E + "[P" + E + "OP" + E +
                                "[200~7" + E + "[201~" + "\xc3\xa9" + E + "[3;5~" + "\r";
-    const Keys expected{"w",
-                        ext(key::kUp),
-                        "s",
-                        ext(key::kDelete),
-                        ext(key::kF1),
-                        "7",
-                        ch(0x82),
-                        ext(key::kDelete),
-                        ch(key::kEnter)};
+    const Keys expected{"w",           ext(key::UP), "s",      ext(key::DELETE_KEY),
+                        ext(key::F1),  "7",          ch(0x82), ext(key::DELETE_KEY),
+                        ch(key::ENTER)};
     for (const std::size_t chunk : {2U, 3U, 5U, 7U}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         KeyDecoder decoder;
@@ -258,10 +252,10 @@ TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
 }
 
 TEST(KeyDecoderTest, LoneEscapeBecomesAKeyOnceItsWaitHasPassed) {
-    static_assert(KeyDecoder::kEscapeWait > Millis{20} && KeyDecoder::kEscapeWait < Millis{50});
+    static_assert(KeyDecoder::ESCAPE_WAIT > Millis{20} && KeyDecoder::ESCAPE_WAIT < Millis{50});
     KeyDecoder decoder;
     std::deque<std::string> keys;
-    const Millis due = Millis{1000} + KeyDecoder::kEscapeWait;
+    const Millis due = Millis{1000} + KeyDecoder::ESCAPE_WAIT;
     EXPECT_FALSE(decoder.deadline().has_value());
     decoder.feed(E, Millis{1000}, keys);
     EXPECT_EQ(decoder.deadline(), due);
@@ -269,7 +263,7 @@ TEST(KeyDecoderTest, LoneEscapeBecomesAKeyOnceItsWaitHasPassed) {
     EXPECT_TRUE(keys.empty());
     EXPECT_EQ(decoder.deadline(), due);
     decoder.expire(due, keys);
-    EXPECT_EQ(to_keys(keys), Keys{ch(key::kEscape)});
+    EXPECT_EQ(to_keys(keys), Keys{ch(key::ESCAPE)});
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -279,8 +273,8 @@ TEST(KeyDecoderTest, ByteAfterEscapeIsAltOnlyWithinTheWait) {
         Keys keys;
     };
     for (const auto& [ms, expected] :
-         {Timed{10, {ext(30)}}, Timed{39, {ext(30)}}, Timed{40, {ch(key::kEscape), "a"}},
-          Timed{400, {ch(key::kEscape), "a"}}}) {
+         {Timed{10, {ext(30)}}, Timed{39, {ext(30)}}, Timed{40, {ch(key::ESCAPE), "a"}},
+          Timed{400, {ch(key::ESCAPE), "a"}}}) {
         SCOPED_TRACE(ms);
         KeyDecoder decoder;
         std::deque<std::string> keys;
@@ -296,8 +290,8 @@ TEST(KeyDecoderTest, AltWithAnIntermediateByteWaitsOnlyAsLongAsEscape) {
     std::deque<std::string> keys;
     decoder.feed(E, Millis{0}, keys);
     decoder.feed("-", Millis{20}, keys);
-    EXPECT_EQ(decoder.deadline(), Millis{20} + KeyDecoder::kEscapeWait);
-    decoder.feed("x", Millis{20} + KeyDecoder::kEscapeWait, keys);
+    EXPECT_EQ(decoder.deadline(), Millis{20} + KeyDecoder::ESCAPE_WAIT);
+    decoder.feed("x", Millis{20} + KeyDecoder::ESCAPE_WAIT, keys);
     EXPECT_EQ(to_keys(keys), (Keys{ext(130), "x"}));
 
     decoder.feed(E + "(", Millis{100}, keys);
@@ -311,10 +305,10 @@ TEST(KeyDecoderTest, SecondEscapeStartsItsOwnWait) {
     std::deque<std::string> keys;
     decoder.feed(E, Millis{0}, keys);
     decoder.feed(E, Millis{30}, keys);
-    EXPECT_EQ(to_keys(keys), Keys{ch(key::kEscape)});
-    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::kEscapeWait);
+    EXPECT_EQ(to_keys(keys), Keys{ch(key::ESCAPE)});
+    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::ESCAPE_WAIT);
     decoder.feed("[B", Millis{65}, keys);
-    EXPECT_EQ(to_keys(keys), (Keys{ch(key::kEscape), ext(key::kDown)}));
+    EXPECT_EQ(to_keys(keys), (Keys{ch(key::ESCAPE), ext(key::DOWN)}));
 }
 
 TEST(KeyDecoderTest, SequenceArrivingTensOfMillisecondsAfterEscapeIsOneKey) {
@@ -323,14 +317,14 @@ TEST(KeyDecoderTest, SequenceArrivingTensOfMillisecondsAfterEscapeIsOneKey) {
     decoder.feed(E, Millis{0}, keys);
     decoder.feed("[", Millis{30}, keys);
     // Could still be Alt+[ until something follows it.
-    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::kEscapeWait);
+    EXPECT_EQ(decoder.deadline(), Millis{30} + KeyDecoder::ESCAPE_WAIT);
     decoder.feed("1;", Millis{45}, keys);
     // Begun: only the stall limit applies.
     EXPECT_EQ(decoder.deadline(), Millis{1045});
     decoder.feed("5", Millis{200}, keys);
     EXPECT_TRUE(keys.empty());
     decoder.feed("A", Millis{230}, keys);
-    EXPECT_EQ(to_keys(keys), Keys{ext(key::kUp)});
+    EXPECT_EQ(to_keys(keys), Keys{ext(key::UP)});
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -344,8 +338,8 @@ TEST(KeyDecoderTest, OpenerFollowedByNothingWithinTheWaitIsAnAltKey) {
         Millis gap;
         Keys keys;
     };
-    const Millis late = KeyDecoder::kEscapeWait + Millis{60};
-    const Millis split = KeyDecoder::kEscapeWait - Millis{5};
+    const Millis late = KeyDecoder::ESCAPE_WAIT + Millis{60};
+    const Millis split = KeyDecoder::ESCAPE_WAIT - Millis{5};
     const std::vector<Timed> cases{
         {"Alt+Shift+O then q is no keypad 1", E + "O", "q", late, {ext(24), "q"}},
         {"Alt+Shift+O then M is no keypad Enter", E + "O", "M", late, {ext(24), "M"}},
@@ -359,8 +353,8 @@ TEST(KeyDecoderTest, OpenerFollowedByNothingWithinTheWaitIsAnAltKey) {
         {"Alt+_ then a key", E + "_", "x", late, {"x"}},
         {"Alt+( then B", E + "(", "B", late, {"B"}},
         {"keypad 1 split", E + "O", "q", split, {"1"}},
-        {"Up split", E + "[", "A", split, {ext(key::kUp)}},
-        {"Delete split", E + "[", "3~", split, {ext(key::kDelete)}},
+        {"Up split", E + "[", "A", split, {ext(key::UP)}},
+        {"Delete split", E + "[", "3~", split, {ext(key::DELETE_KEY)}},
         {"title report split", E + "]", "0;t\a", split, {}},
     };
     for (const auto& c : cases) {
@@ -368,7 +362,7 @@ TEST(KeyDecoderTest, OpenerFollowedByNothingWithinTheWaitIsAnAltKey) {
         KeyDecoder decoder;
         std::deque<std::string> keys;
         decoder.feed(c.opener, Millis{100}, keys);
-        EXPECT_EQ(decoder.deadline(), Millis{100} + KeyDecoder::kEscapeWait);
+        EXPECT_EQ(decoder.deadline(), Millis{100} + KeyDecoder::ESCAPE_WAIT);
         // As a backend does: settle what the wait has decided, then read.
         decoder.expire(Millis{100} + c.gap, keys);
         decoder.feed(c.later, Millis{100} + c.gap, keys);
@@ -444,14 +438,14 @@ TEST(KeyDecoderTest, EightBitOpenersActAsTheirSevenBitForms) {
         Keys keys;
     };
     const std::vector<Opener> cases{
-        {"CSI Up", '[', '\x9b', "A", {ext(key::kUp)}},
-        {"CSI Delete", '[', '\x9b', "3~", {ext(key::kDelete)}},
-        {"CSI Ctrl+Up", '[', '\x9b', "1;5A", {ext(key::kUp)}},
-        {"CSI Linux F1", '[', '\x9b', "[A", {ext(key::kF1)}},
+        {"CSI Up", '[', '\x9b', "A", {ext(key::UP)}},
+        {"CSI Delete", '[', '\x9b', "3~", {ext(key::DELETE_KEY)}},
+        {"CSI Ctrl+Up", '[', '\x9b', "1;5A", {ext(key::UP)}},
+        {"CSI Linux F1", '[', '\x9b', "[A", {ext(key::F1)}},
         {"CSI mouse report", '[', '\x9b', "<0;12;5Mx", {"x"}},
         {"CSI cursor report", '[', '\x9b', "12;40Rx", {"x"}},
-        {"SS3 F1", 'O', '\x8f', "P", {ext(key::kF1)}},
-        {"SS3 keypad Enter", 'O', '\x8f', "M", {ch(key::kEnter)}},
+        {"SS3 F1", 'O', '\x8f', "P", {ext(key::F1)}},
+        {"SS3 keypad Enter", 'O', '\x8f', "M", {ch(key::ENTER)}},
         {"SS3 keypad 1", 'O', '\x8f', "q", {"1"}},
         {"DCS", 'P', '\x90', "1$r0;1m\x9cx", {"x"}},
         {"OSC to BEL", ']', '\x9d', "0;title 42\ax", {"x"}},
@@ -496,19 +490,19 @@ TEST(KeyDecoderTest, EightBitControlsBesideCharacters) {
          false,
          "\xc2\x9b"
          "A",
-         {ext(key::kUp)}},
+         {ext(key::UP)}},
         {"other C1 controls are no keys", false, "\x85\x84x", {"x"}},
         {"a C1 control cuts a string short",
          false,
          "\x9d"
          "0;t\x9b"
          "A",
-         {ext(key::kUp)}},
+         {ext(key::UP)}},
         {"Escape then CSI",
          false,
          E + "\x9b"
              "A",
-         {ch(key::kEscape), ext(key::kUp)}},
+         {ch(key::ESCAPE), ext(key::UP)}},
         {"U+201B is a character, its last byte no CSI",
          true,
          "\xe2\x80\x9b"
@@ -521,7 +515,7 @@ TEST(KeyDecoderTest, EightBitControlsBesideCharacters) {
          true,
          E + "\xc2\x9b"
              "A",
-         {ch(key::kEscape), ext(key::kUp)}},
+         {ch(key::ESCAPE), ext(key::UP)}},
     };
     for (const Mixed& c : cases) {
         SCOPED_TRACE(c.what);
@@ -549,7 +543,7 @@ std::string x10(int button, int col, int row) {
 // With clicks on and the terminal's top row showing row 1 of the screen.
 const std::vector<Case>& mouse_cases() {
     using enum MouseButton;
-    static const std::vector<Case> kCases{
+    static const std::vector<Case> CASES{
         {"SGR left press", E + "[<0;12;5Mx", {click(LEFT, 5, 12), "x"}},
         {"SGR middle and right presses",
          E + "[<1;1;1M" + E + "[<2;80;25M",
@@ -566,11 +560,11 @@ const std::vector<Case>& mouse_cases() {
         {"older form right press and release", x10(2, 7, 3) + x10(3, 7, 3), {click(RIGHT, 3, 7)}},
         // Column 87 and row 17 are the bytes "w" and "1".
         {"older form bytes never read as keys", x10(0, 87, 17) + x10(32, 65, 19) + "x", {"x"}},
-        {"st Ctrl+Delete with nothing after it", E + "[M", {ext(key::kDelete)}},
+        {"st Ctrl+Delete with nothing after it", E + "[M", {ext(key::DELETE_KEY)}},
         {"urxvt report", E + "[32;12;5Mx", {"x"}},
         {"keys between reports", "w" + E + "[<2;6;1M" + "d", {"w", click(RIGHT, 1, 6), "d"}},
     };
-    return kCases;
+    return CASES;
 }
 
 TEST(KeyDecoderMouse, ReportsAreClicksInOnePieceByteByByteAndSplitAnywhere) {
@@ -609,9 +603,9 @@ TEST(KeyDecoderMouse, CtrlDeleteTypedAloneStillActsAfterTheEscapeWait) {
     decoder.set_mouse(true);
     std::deque<std::string> keys;
     decoder.feed(E + "[M", Millis{0}, keys);
-    EXPECT_EQ(decoder.deadline(), KeyDecoder::kEscapeWait);
+    EXPECT_EQ(decoder.deadline(), KeyDecoder::ESCAPE_WAIT);
     decoder.feed("1", Millis{60}, keys);
-    EXPECT_EQ(to_keys(keys), (Keys{ext(key::kDelete), "1"}));
+    EXPECT_EQ(to_keys(keys), (Keys{ext(key::DELETE_KEY), "1"}));
     // A report that stalls after its first byte is dropped, never read as keys.
     keys.clear();
     decoder.feed(E + "[M ", Millis{100}, keys);
@@ -627,7 +621,7 @@ TEST(KeyDecoderMouse, TurnedOffReportsAreSwallowedAgain) {
     KeyDecoder decoder;
     decoder.set_mouse(true);
     decoder.set_mouse(false);
-    EXPECT_EQ(decode(E + "[<0;12;5Mx" + E + "[M", 0, decoder), (Keys{"x", ext(key::kDelete)}));
+    EXPECT_EQ(decode(E + "[<0;12;5Mx" + E + "[M", 0, decoder), (Keys{"x", ext(key::DELETE_KEY)}));
 }
 
 TEST(KeyDecoderTest, FloodsAreSwallowedToTheirEnd) {

@@ -38,7 +38,7 @@ public:
                        const Screen& target, std::string& out) const;
     // Where the cursor is after a character written in `col`.
     void after_glyph(TerminalState& state, int col) const {
-        state.col = col < Screen::kCols || setup_.wider_than_area ? col + 1 : col;
+        state.col = col < Screen::COLS || setup_.wider_than_area ? col + 1 : col;
     }
 
 private:

@@ -8,10 +8,10 @@
 namespace qolt {
 namespace {
 
-// Every order of this many runs or fewer is tried; up to kGreedyRuns the cheapest next
+// Every order of this many runs or fewer is tried; up to GREEDY_RUNS the cheapest next
 // run is taken each time; beyond that the rows go top to bottom.
-constexpr std::size_t kExhaustiveRuns = 5;
-constexpr std::size_t kGreedyRuns = 16;
+constexpr std::size_t EXHAUSTIVE_RUNS = 5;
+constexpr std::size_t GREEDY_RUNS = 16;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ std::string RunSearch::play(const RunPlan& plan, const std::vector<std::size_t>&
     }
     if (target.cursor_visible()) {
         const int row = std::min(target.cursor_row(), setup_.rows_shown);
-        const int col = std::min(target.cursor_col(), Screen::kCols);
+        const int col = std::min(target.cursor_col(), Screen::COLS);
         out += motion_.to(state, row, col, state.pen, target);
         state.row = row;
         state.col = col;
@@ -99,11 +99,11 @@ void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
         }
     };
     if (n <= 1) return;
-    if (n <= kExhaustiveRuns) {
+    if (n <= EXHAUSTIVE_RUNS) {
         while (std::next_permutation(order.begin(), order.end())) try_order(order);
         return;
     }
-    if (n > kGreedyRuns) return;
+    if (n > GREEDY_RUNS) return;
 
     // The cheapest next run each time, counting the colour change and motion to it.
     std::vector<std::size_t> greedy;
@@ -143,13 +143,13 @@ int RunSearch::find_runs(const Screen& target, std::span<const Cell> shown, cons
     // before the one to its left.
     int count = 0;
     for (int row = 1; row <= setup_.rows_shown; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             const Cell& wanted = target.cell(row, col);
             bool differs = true;
             if (base != nullptr) {
                 differs = !glyphs_.looks_same(*base, wanted);
             } else if (!shown.empty()) {
-                const auto at = static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1));
+                const auto at = static_cast<std::size_t>((row - 1) * Screen::COLS + (col - 1));
                 differs = !glyphs_.looks_same(shown[at], wanted);
             }
             if (!differs) continue;

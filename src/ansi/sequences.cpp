@@ -6,18 +6,18 @@ namespace qolt {
 namespace {
 
 // PC palette order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI order.
-constexpr std::array<int, 8> kAnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> ANSI_COLOUR{0, 4, 2, 6, 1, 5, 3, 7};
 
 int foreground_code(std::uint8_t fg) {
     const int base = fg < 8 ? 30 : 90;
-    return base + kAnsiColour[fg % 8U];
+    return base + ANSI_COLOUR[fg % 8U];
 }
 
 // 8-15 only behind a full block sent as a blank: the bright-background form, the pair of
 // the bright foregrounds above.
 int background_code(std::uint8_t bg) {
     const int base = bg < 8 ? 40 : 100;
-    return base + kAnsiColour[bg % 8U];
+    return base + ANSI_COLOUR[bg % 8U];
 }
 
 }  // namespace

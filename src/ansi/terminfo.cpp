@@ -6,19 +6,19 @@
 namespace qolt {
 namespace {
 
-constexpr int kLegacyMagic = 0432;
-constexpr int kExtendedNumberMagic = 01036;
+constexpr int LEGACY_MAGIC = 0432;
+constexpr int EXTENDED_NUMBER_MAGIC = 01036;
 // Positions in the entry's tables, fixed by the terminfo format.
-constexpr std::size_t kBackColorErase = 28;
-constexpr std::size_t kClrEol = 6;
-constexpr std::size_t kClrEos = 7;
-constexpr std::size_t kColumnAddress = 8;
+constexpr std::size_t BACK_COLOR_ERASE = 28;
+constexpr std::size_t CLR_EOL = 6;
+constexpr std::size_t CLR_EOS = 7;
+constexpr std::size_t COLUMN_ADDRESS = 8;
 constexpr std::size_t CURSOR_ADDRESS = 10;
-constexpr std::size_t kEraseChars = 37;
-constexpr std::size_t kKeyMouse = 355;
-constexpr std::size_t kRepeatChar = 121;
-constexpr std::size_t kRowAddress = 127;
-constexpr std::size_t kScrollReverse = 130;
+constexpr std::size_t ERASE_CHARS = 37;
+constexpr std::size_t KEY_MOUSE = 355;
+constexpr std::size_t REPEAT_CHAR = 121;
+constexpr std::size_t ROW_ADDRESS = 127;
+constexpr std::size_t SCROLL_REVERSE = 130;
 
 int read_short(std::string_view bytes, std::size_t at) {
     const auto low = static_cast<unsigned char>(bytes[at]);
@@ -71,10 +71,10 @@ struct Tables {
 };
 
 std::optional<Tables> tables_of(std::string_view compiled) {
-    constexpr std::size_t kHeader = 12;
-    if (compiled.size() < kHeader) return std::nullopt;
+    constexpr std::size_t HEADER = 12;
+    if (compiled.size() < HEADER) return std::nullopt;
     const int magic = read_short(compiled, 0);
-    if (magic != kLegacyMagic && magic != kExtendedNumberMagic) return std::nullopt;
+    if (magic != LEGACY_MAGIC && magic != EXTENDED_NUMBER_MAGIC) return std::nullopt;
     const int names = read_short(compiled, 2);
     const int booleans = read_short(compiled, 4);
     const int numbers = read_short(compiled, 6);
@@ -86,12 +86,12 @@ std::optional<Tables> tables_of(std::string_view compiled) {
     const auto sizes = [](int n) { return static_cast<std::size_t>(n); };
     Tables tables;
     tables.compiled = compiled;
-    std::size_t at = kHeader + sizes(names);
+    std::size_t at = HEADER + sizes(names);
     tables.bool_at = at;
     tables.booleans = sizes(booleans);
     at += sizes(booleans);
     at += at % 2;  // numbers start on an even byte
-    at += sizes(numbers) * (magic == kLegacyMagic ? 2U : 4U);
+    at += sizes(numbers) * (magic == LEGACY_MAGIC ? 2U : 4U);
     tables.offsets_at = at;
     tables.strings = sizes(strings);
     at += sizes(strings) * 2U;
@@ -111,17 +111,17 @@ std::optional<TerminalCaps> capabilities_from_entry(std::string_view compiled) {
     const auto text = [&](std::size_t index) { return found->text(index); };
 
     TerminalCaps caps;
-    caps.back_colour_erase = flag(kBackColorErase);
-    caps.erase_line = text(kClrEol) == "\x1b[K";
-    caps.erase_display = text(kClrEos) == "\x1b[J";
-    caps.erase_chars = text(kEraseChars) == "\x1b[%p1%dX";
-    caps.column_absolute = text(kColumnAddress) == "\x1b[%i%p1%dG";
-    caps.row_absolute = text(kRowAddress) == "\x1b[%i%p1%dd";
-    caps.reverse_index = text(kScrollReverse) == "\x1bM";
-    caps.repeat = text(kRepeatChar) == "%p1%c\x1b[%p2%{1}%-%db";
+    caps.back_colour_erase = flag(BACK_COLOR_ERASE);
+    caps.erase_line = text(CLR_EOL) == "\x1b[K";
+    caps.erase_display = text(CLR_EOS) == "\x1b[J";
+    caps.erase_chars = text(ERASE_CHARS) == "\x1b[%p1%dX";
+    caps.column_absolute = text(COLUMN_ADDRESS) == "\x1b[%i%p1%dG";
+    caps.row_absolute = text(ROW_ADDRESS) == "\x1b[%i%p1%dd";
+    caps.reverse_index = text(SCROLL_REVERSE) == "\x1bM";
+    caps.repeat = text(REPEAT_CHAR) == "%p1%c\x1b[%p2%{1}%-%db";
     caps.repeat_beyond_ascii = caps.repeat;
     // Whatever form the entry gives its reports in: the game asks for SGR's and reads both.
-    caps.mouse_reports = !text(kKeyMouse).empty();
+    caps.mouse_reports = !text(KEY_MOUSE).empty();
     return caps;
 }
 

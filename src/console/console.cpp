@@ -53,19 +53,19 @@ std::optional<double> Console::read_number(std::string_view prompt, NumberKind k
     for (;;) {
         screen_.write(prompt);
         LineEditor editor(screen_);
-        LineEditor::Outcome outcome = LineEditor::Outcome::kEditing;
-        while (outcome == LineEditor::Outcome::kEditing) outcome = editor.handle(read_key());
+        LineEditor::Outcome outcome = LineEditor::Outcome::EDITING;
+        while (outcome == LineEditor::Outcome::EDITING) outcome = editor.handle(read_key());
         screen_.line_end();
-        if (outcome == LineEditor::Outcome::kBreak) {
+        if (outcome == LineEditor::Outcome::BREAK) {
             screen_.print_line("*Break*");
             screen_.print_line("Hit any key to return to system");
             pause(0);
             return std::nullopt;
         }
         const ParsedNumber number = parse_number(editor.text(), kind);
-        if (number.status == ParsedNumber::Status::kOk) return number.value;
+        if (number.status == ParsedNumber::Status::OK) return number.value;
         screen_.line_end();
-        if (number.status == ParsedNumber::Status::kOverflow) screen_.print_line("Overflow");
+        if (number.status == ParsedNumber::Status::OVERFLOW) screen_.print_line("Overflow");
         screen_.print_line("Redo from start");
     }
 }

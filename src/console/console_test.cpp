@@ -52,7 +52,7 @@ TEST_F(ConsoleTest, KeyAlreadyWaitingDoesNotEndPause) {
 }
 
 TEST_F(ConsoleTest, PauseOfZeroWaitsForAKeyOnly) {
-    backend.type(key::plain(key::kEnter), Millis{60000});
+    backend.type(key::plain(key::ENTER), Millis{60000});
     console.pause(0);
     EXPECT_EQ(backend.now(), Millis{60000});
 }
@@ -80,8 +80,8 @@ std::string trimmed(const Screen& screen, int row) {
     return text;
 }
 
-const char* const kHeight = "                              height = ";
-const char* const kBombs = "                         number of bombs = ";
+const char* const HEIGHT = "                              height = ";
+const char* const BOMBS = "                         number of bombs = ";
 
 struct ReadNumberTest : ::testing::Test {
     VirtualBackend backend;
@@ -93,15 +93,15 @@ struct ReadNumberTest : ::testing::Test {
     }
     void line(std::string_view text) {
         backend.type_text(text);
-        backend.type(key::plain(key::kEnter));
+        backend.type(key::plain(key::ENTER));
     }
     const Screen& screen() const { return console.screen(); }
 };
 
 TEST_F(ReadNumberTest, ReturnsTheNumberTypedAfterThePrompt) {
     line("12.5");
-    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 12.5);
-    EXPECT_EQ(trimmed(screen(), 6), std::string(kHeight) + "12.5");
+    EXPECT_EQ(console.read_number(HEIGHT, NumberKind::SINGLE), 12.5);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(HEIGHT) + "12.5");
     EXPECT_EQ(screen().cell(6, 31), (Cell{'h', 5, 0, false}));
     EXPECT_EQ(screen().cell(6, 40), (Cell{'1', 5, 0, false}));
     EXPECT_EQ(screen().cursor_row(), 7);
@@ -112,9 +112,8 @@ TEST_F(ReadNumberTest, ReturnsTheNumberTypedAfterThePrompt) {
 
 TEST_F(ReadNumberTest, PromptIsShownUnchangedWithTheCursorVisibleWhileTyping) {
     // No key at all: the wait for the first one shows the screen, then fails.
-    EXPECT_THROW(console.read_number(kHeight, NumberKind::kSingle),
-                 VirtualBackend::ScriptExhausted);
-    EXPECT_EQ(backend.shown().row_text(6).substr(0, 39), kHeight);
+    EXPECT_THROW(console.read_number(HEIGHT, NumberKind::SINGLE), VirtualBackend::ScriptExhausted);
+    EXPECT_EQ(backend.shown().row_text(6).substr(0, 39), HEIGHT);
     EXPECT_EQ(trimmed(backend.shown(), 6), "                              height =");
     EXPECT_EQ(backend.shown().cursor_row(), 6);
     EXPECT_EQ(backend.shown().cursor_col(), 40);
@@ -123,27 +122,27 @@ TEST_F(ReadNumberTest, PromptIsShownUnchangedWithTheCursorVisibleWhileTyping) {
 
 TEST_F(ReadNumberTest, EmptyLineGivesZero) {
     line("");
-    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 0);
+    EXPECT_EQ(console.read_number(HEIGHT, NumberKind::SINGLE), 0);
     EXPECT_EQ(screen().cursor_row(), 7);
 }
 
 TEST_F(ReadNumberTest, TheEditedLineIsWhatCounts) {
     backend.type_text("19");
-    backend.type(key::extended(key::kLeft));
-    backend.type(key::plain(key::kBackspace));
+    backend.type(key::extended(key::LEFT));
+    backend.type(key::plain(key::BACKSPACE));
     line("2");
-    EXPECT_EQ(console.read_number(kBombs, NumberKind::kInteger16), 29);
-    EXPECT_EQ(trimmed(screen(), 6), std::string(kBombs) + "29");
+    EXPECT_EQ(console.read_number(BOMBS, NumberKind::INTEGER16), 29);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(BOMBS) + "29");
 }
 
 TEST_F(ReadNumberTest, RefusedLineGivesEmptyRowRedoFromStartAndThePromptAgain) {
     line("1x");
     line("7");
-    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 7);
-    EXPECT_EQ(trimmed(screen(), 6), std::string(kHeight) + "1x");
+    EXPECT_EQ(console.read_number(HEIGHT, NumberKind::SINGLE), 7);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(HEIGHT) + "1x");
     EXPECT_EQ(trimmed(screen(), 7), "");
     EXPECT_EQ(trimmed(screen(), 8), "Redo from start");
-    EXPECT_EQ(trimmed(screen(), 9), std::string(kHeight) + "7");
+    EXPECT_EQ(trimmed(screen(), 9), std::string(HEIGHT) + "7");
     EXPECT_EQ(trimmed(screen(), 10), "");
     EXPECT_EQ(screen().cell(8, 1), (Cell{'R', 5, 0, false}));
     EXPECT_EQ(screen().cursor_row(), 10);
@@ -153,12 +152,12 @@ TEST_F(ReadNumberTest, RefusedLineGivesEmptyRowRedoFromStartAndThePromptAgain) {
 TEST_F(ReadNumberTest, OutOfRangeGivesOverflowBeforeRedoFromStart) {
     line("40000");
     line("3.5");
-    EXPECT_EQ(console.read_number(kBombs, NumberKind::kInteger16), 4);
-    EXPECT_EQ(trimmed(screen(), 6), std::string(kBombs) + "40000");
+    EXPECT_EQ(console.read_number(BOMBS, NumberKind::INTEGER16), 4);
+    EXPECT_EQ(trimmed(screen(), 6), std::string(BOMBS) + "40000");
     EXPECT_EQ(trimmed(screen(), 7), "");
     EXPECT_EQ(trimmed(screen(), 8), "Overflow");
     EXPECT_EQ(trimmed(screen(), 9), "Redo from start");
-    EXPECT_EQ(trimmed(screen(), 10), std::string(kBombs) + "3.5");
+    EXPECT_EQ(trimmed(screen(), 10), std::string(BOMBS) + "3.5");
     EXPECT_EQ(screen().cursor_row(), 11);
 }
 
@@ -166,11 +165,11 @@ TEST_F(ReadNumberTest, RefusalOnRow24ScrollsTheSameLayoutUp) {
     console.move_cursor(24, 1);
     line("x");
     line("5");
-    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), 5);
-    EXPECT_EQ(trimmed(screen(), 20), std::string(kHeight) + "x");
+    EXPECT_EQ(console.read_number(HEIGHT, NumberKind::SINGLE), 5);
+    EXPECT_EQ(trimmed(screen(), 20), std::string(HEIGHT) + "x");
     EXPECT_EQ(trimmed(screen(), 21), "");
     EXPECT_EQ(trimmed(screen(), 22), "Redo from start");
-    EXPECT_EQ(trimmed(screen(), 23), std::string(kHeight) + "5");
+    EXPECT_EQ(trimmed(screen(), 23), std::string(HEIGHT) + "5");
     EXPECT_EQ(trimmed(screen(), 24), "");
     EXPECT_EQ(trimmed(screen(), 25), "");
     EXPECT_EQ(screen().cursor_row(), 24);
@@ -178,12 +177,12 @@ TEST_F(ReadNumberTest, RefusalOnRow24ScrollsTheSameLayoutUp) {
 
 TEST_F(ReadNumberTest, CtrlCBreaksAndGivesNoNumberAfterAKey) {
     backend.type_text("12");
-    backend.type(key::plain(key::kCtrlC));
+    backend.type(key::plain(key::CTRL_C));
     backend.type("x", Millis{700});
-    EXPECT_EQ(console.read_number(kHeight, NumberKind::kSingle), std::nullopt);
+    EXPECT_EQ(console.read_number(HEIGHT, NumberKind::SINGLE), std::nullopt);
     EXPECT_EQ(backend.now(), Millis{700});
     const Screen& shown = backend.shown();
-    EXPECT_EQ(trimmed(shown, 6), std::string(kHeight) + "12");
+    EXPECT_EQ(trimmed(shown, 6), std::string(HEIGHT) + "12");
     EXPECT_EQ(trimmed(shown, 7), "*Break*");
     EXPECT_EQ(trimmed(shown, 8), "Hit any key to return to system");
     EXPECT_EQ(trimmed(shown, 9), "");
@@ -191,9 +190,8 @@ TEST_F(ReadNumberTest, CtrlCBreaksAndGivesNoNumberAfterAKey) {
 }
 
 TEST_F(ReadNumberTest, AfterCtrlCOnlyANewKeyPressEnds) {
-    backend.type(key::plain(key::kCtrlC));
-    EXPECT_THROW(console.read_number(kHeight, NumberKind::kSingle),
-                 VirtualBackend::ScriptExhausted);
+    backend.type(key::plain(key::CTRL_C));
+    EXPECT_THROW(console.read_number(HEIGHT, NumberKind::SINGLE), VirtualBackend::ScriptExhausted);
     EXPECT_EQ(trimmed(backend.shown(), 7), "*Break*");
     EXPECT_EQ(trimmed(backend.shown(), 8), "Hit any key to return to system");
 }

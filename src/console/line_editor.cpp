@@ -18,24 +18,24 @@ LineEditor::LineEditor(Screen& screen)
 }
 
 LineEditor::Outcome LineEditor::handle(std::string_view key) {
-    if (key.size() == 1 && (key[0] == key::kEnter || key[0] == key::kCtrlC)) {
+    if (key.size() == 1 && (key[0] == key::ENTER || key[0] == key::CTRL_C)) {
         show_cursor_after_text();
         screen_.set_cursor_visible(false);
-        return key[0] == key::kEnter ? Outcome::kDone : Outcome::kBreak;
+        return key[0] == key::ENTER ? Outcome::DONE : Outcome::BREAK;
     }
     if (key.size() == 1) edit_with_character(key[0]);
     if (key.size() == 2 && key[0] == '\0') edit_with_extended(static_cast<unsigned char>(key[1]));
     show_cursor_at(position_);
-    return Outcome::kEditing;
+    return Outcome::EDITING;
 }
 
 void LineEditor::edit_with_character(char c) {
     const std::size_t old_length = text_.size();
-    if (c == key::kBackspace) {
+    if (c == key::BACKSPACE) {
         if (position_ == 0) return;
         text_.erase(--position_, 1);
         redraw(position_, old_length);
-    } else if (c == key::kEscape) {
+    } else if (c == key::ESCAPE) {
         text_.clear();
         position_ = 0;
         redraw(0, old_length);
@@ -47,16 +47,16 @@ void LineEditor::edit_with_character(char c) {
 void LineEditor::edit_with_extended(unsigned char scan_code) {
     const std::size_t old_length = text_.size();
     switch (scan_code) {
-    case key::kLeft:
+    case key::LEFT:
         if (position_ > 0) --position_;
         break;
-    case key::kRight:
+    case key::RIGHT:
         if (position_ < text_.size()) ++position_;
         break;
-    case key::kHome: position_ = 0; break;
-    case key::kEnd: position_ = text_.size(); break;
-    case key::kInsert: overwrite_ = !overwrite_; break;
-    case key::kDelete:
+    case key::HOME: position_ = 0; break;
+    case key::END: position_ = text_.size(); break;
+    case key::INSERT: overwrite_ = !overwrite_; break;
+    case key::DELETE_KEY:
         if (position_ < text_.size()) {
             text_.erase(position_, 1);
             redraw(position_, old_length);
@@ -70,7 +70,7 @@ void LineEditor::type(char c) {
     const std::size_t old_length = text_.size();
     if (overwrite_ && position_ < text_.size()) {
         text_[position_] = c;
-    } else if (text_.size() < kMaxLength) {
+    } else if (text_.size() < MAX_LENGTH) {
         text_.insert(position_, 1, c);
     } else {
         return;
@@ -91,9 +91,9 @@ void LineEditor::redraw(std::size_t from, std::size_t old_length) {
 
 void LineEditor::make_rows(std::size_t length) {
     if (length == 0) return;
-    const std::size_t needed = (start_offset_ + length - 1) / Screen::kCols + 1;
+    const std::size_t needed = (start_offset_ + length - 1) / Screen::COLS + 1;
     while (rows_.size() < needed) {
-        if (rows_.back() < Screen::kScrollRows) {
+        if (rows_.back() < Screen::SCROLL_ROWS) {
             rows_.push_back(rows_.back() + 1);
             continue;
         }
@@ -101,25 +101,25 @@ void LineEditor::make_rows(std::size_t length) {
         // up and the text goes on at row 24.
         screen_.scroll();
         for (int& row : rows_) {
-            if (row <= Screen::kScrollRows) --row;
+            if (row <= Screen::SCROLL_ROWS) --row;
             assert(row >= 1);
         }
-        rows_.push_back(Screen::kScrollRows);
+        rows_.push_back(Screen::SCROLL_ROWS);
     }
 }
 
 LineEditor::Place LineEditor::place_of(std::size_t index) const {
     const std::size_t offset = start_offset_ + index;
-    const std::size_t row = offset / Screen::kCols;
+    const std::size_t row = offset / Screen::COLS;
     assert(row < rows_.size());
-    return {rows_[row], static_cast<int>(offset % Screen::kCols) + 1};
+    return {rows_[row], static_cast<int>(offset % Screen::COLS) + 1};
 }
 
 void LineEditor::show_cursor_at(std::size_t index) {
     const std::size_t offset = start_offset_ + index;
-    const std::size_t row = offset / Screen::kCols;
+    const std::size_t row = offset / Screen::COLS;
     if (row < rows_.size()) {
-        screen_.move_cursor(rows_[row], static_cast<int>(offset % Screen::kCols) + 1);
+        screen_.move_cursor(rows_[row], static_cast<int>(offset % Screen::COLS) + 1);
     } else {
         // Just after a character in column 80, on a row the text has not reached.
         screen_.move_cursor_past_end(rows_[row - 1]);
@@ -132,7 +132,7 @@ void LineEditor::show_cursor_after_text() {
     // With no text the cell before the start stands in for its last character.
     Place last{rows_.front(), static_cast<int>(start_offset_)};
     if (!text_.empty()) last = place_of(text_.size() - 1);
-    if (last.col == Screen::kCols) {
+    if (last.col == Screen::COLS) {
         screen_.move_cursor_past_end(last.row);
     } else {
         screen_.move_cursor(last.row, last.col + 1);

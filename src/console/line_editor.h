@@ -15,11 +15,11 @@ namespace qolt {
 // Edits one line typed on the screen, starting at the text cursor.
 class LineEditor {
 public:
-    static constexpr std::size_t kMaxLength = 255;
-    enum class Outcome { kEditing, kDone, kBreak };
+    static constexpr std::size_t MAX_LENGTH = 255;
+    enum class Outcome { EDITING, DONE, BREAK };
 
     explicit LineEditor(Screen& screen);
-    // Applies one key; kDone after Enter, kBreak after Ctrl+C.
+    // Applies one key; DONE after Enter, BREAK after Ctrl+C.
     Outcome handle(std::string_view key);
     const std::string& text() const { return text_; }
     // Where the next typed character goes, 0 to the text's length.

@@ -18,12 +18,12 @@ std::string ext(unsigned char code) { return key::extended(code); }
 
 void feed(LineEditor& editor, const std::vector<std::string>& keys) {
     for (const std::string& k : keys) {
-        ASSERT_EQ(editor.handle(k), LineEditor::Outcome::kEditing) << "key " << k;
+        ASSERT_EQ(editor.handle(k), LineEditor::Outcome::EDITING) << "key " << k;
     }
 }
 
 void type(LineEditor& editor, std::string_view text) {
-    for (char c : text) ASSERT_EQ(editor.handle(std::string(1, c)), LineEditor::Outcome::kEditing);
+    for (char c : text) ASSERT_EQ(editor.handle(std::string(1, c)), LineEditor::Outcome::EDITING);
 }
 
 TEST(LineEditor, TypingEchoesAtTheCursorInTheColoursInEffect) {
@@ -43,11 +43,11 @@ TEST(LineEditor, TypingEchoesAtTheCursorInTheColoursInEffect) {
 }
 
 TEST(LineEditor, EditingKeysTable) {
-    const std::string bs = key::plain(key::kBackspace);
-    const std::string esc = key::plain(key::kEscape);
-    const std::string left = ext(key::kLeft), right = ext(key::kRight);
-    const std::string home = ext(key::kHome), end = ext(key::kEnd);
-    const std::string ins = ext(key::kInsert), del = ext(key::kDelete);
+    const std::string bs = key::plain(key::BACKSPACE);
+    const std::string esc = key::plain(key::ESCAPE);
+    const std::string left = ext(key::LEFT), right = ext(key::RIGHT);
+    const std::string home = ext(key::HOME), end = ext(key::END);
+    const std::string ins = ext(key::INSERT), del = ext(key::DELETE_KEY);
     struct Case {
         const char* name;
         std::vector<std::string> keys;  // after "abc" is typed
@@ -71,8 +71,8 @@ TEST(LineEditor, EditingKeysTable) {
         {"escape then type", {left, esc, "d"}, "d", 1},
         {"ignored keys",
          {std::string(1, '\x01'), std::string(1, '\t'), std::string(1, '\x7f'),
-          std::string(1, key::kCtrlZ), std::string(1, '\0'), "", "ab", ext(key::kF1), ext(key::kUp),
-          ext(key::kDown), ext(key::kPageUp), ext(key::kF12)},
+          std::string(1, key::CTRL_Z), std::string(1, '\0'), "", "ab", ext(key::F1), ext(key::UP),
+          ext(key::DOWN), ext(key::PAGE_UP), ext(key::F12)},
          "abc",
          3},
         {"characters above 127 are typed",
@@ -106,9 +106,9 @@ TEST(LineEditor, InsertKeyTogglesOverwriteMode) {
     Screen screen;
     LineEditor editor(screen);
     EXPECT_FALSE(editor.overwriting());
-    feed(editor, {ext(key::kInsert)});
+    feed(editor, {ext(key::INSERT)});
     EXPECT_TRUE(editor.overwriting());
-    feed(editor, {ext(key::kInsert)});
+    feed(editor, {ext(key::INSERT)});
     EXPECT_FALSE(editor.overwriting());
 }
 
@@ -122,12 +122,12 @@ TEST(LineEditor, StopsAt255Characters) {
     EXPECT_EQ(screen.cursor_row(), 5);
     EXPECT_EQ(screen.cursor_col(), 16);
     // Inserting is refused when full; overwriting keeps the length and is not.
-    feed(editor, {ext(key::kHome), "1"});
+    feed(editor, {ext(key::HOME), "1"});
     EXPECT_EQ(editor.text(), std::string(255, '9'));
-    feed(editor, {ext(key::kInsert), "1"});
+    feed(editor, {ext(key::INSERT), "1"});
     EXPECT_EQ(editor.text(), "1" + std::string(254, '9'));
     EXPECT_EQ(screen.cell(2, 1).ch, '1');
-    feed(editor, {ext(key::kEnd), "1"});
+    feed(editor, {ext(key::END), "1"});
     EXPECT_EQ(editor.text().size(), 255U);
 }
 
@@ -142,17 +142,17 @@ TEST(LineEditor, WrapsPastColumn80AndBlanksWhatIsRemoved) {
     EXPECT_EQ(screen.cursor_col(), 5);
 
     // Insert at the start: everything moves one cell on, across the row end.
-    feed(editor, {ext(key::kHome), "X"});
+    feed(editor, {ext(key::HOME), "X"});
     EXPECT_EQ(screen.row_text(5).substr(74), "Xabcde");
     EXPECT_EQ(trimmed(screen, 6), "fghij");
     EXPECT_EQ(screen.cursor_row(), 5);
     EXPECT_EQ(screen.cursor_col(), 76);
 
-    const std::string del = ext(key::kDelete);
-    feed(editor, {ext(key::kHome), del, del, del, del, del, del});  // "fghij": row 5 only
+    const std::string del = ext(key::DELETE_KEY);
+    feed(editor, {ext(key::HOME), del, del, del, del, del, del});  // "fghij": row 5 only
     EXPECT_EQ(screen.row_text(5).substr(74), "fghij ");
     EXPECT_EQ(trimmed(screen, 6), "");
-    feed(editor, {ext(key::kEnd)});
+    feed(editor, {ext(key::END)});
     EXPECT_EQ(screen.cursor_row(), 5);
     EXPECT_EQ(screen.cursor_col(), 80);
 }
@@ -174,14 +174,14 @@ TEST(LineEditor, ScrollsFromRow24AndTheFieldMovesUp) {
     EXPECT_EQ(screen.cursor_row(), 24);
     EXPECT_EQ(screen.cursor_col(), 10);
 
-    feed(editor, {ext(key::kHome), "Q"});
+    feed(editor, {ext(key::HOME), "Q"});
     EXPECT_EQ(screen.row_text(23).substr(69), "Q0123456789");
     EXPECT_EQ(trimmed(screen, 24), "ABCDEFGHIJ");
     EXPECT_EQ(screen.cursor_row(), 23);
     EXPECT_EQ(screen.cursor_col(), 71);
 
     // Erased and typed again within the rows it has: no second scroll.
-    feed(editor, {key::plain(key::kEscape)});
+    feed(editor, {key::plain(key::ESCAPE)});
     EXPECT_EQ(trimmed(screen, 23), "r24");
     EXPECT_EQ(trimmed(screen, 24), "");
     EXPECT_EQ(screen.cursor_row(), 23);
@@ -201,7 +201,7 @@ TEST(LineEditor, FromRow25TheTextGoesOnAtRow24AsPrintingDoes) {
     EXPECT_EQ(trimmed(screen, 1), "");
     EXPECT_EQ(screen.row_text(25).substr(78), "ab");
     EXPECT_EQ(trimmed(screen, 24), "c");
-    feed(editor, {ext(key::kHome), "X"});
+    feed(editor, {ext(key::HOME), "X"});
     EXPECT_EQ(screen.row_text(25).substr(78), "Xa");
     EXPECT_EQ(trimmed(screen, 24), "bc");
     EXPECT_EQ(screen.cursor_row(), 25);
@@ -217,7 +217,7 @@ TEST(LineEditor, StartsOnTheNextRowWhenTheCursorIsPastColumn80) {
     type(editor, "ab");
     EXPECT_EQ(screen.row_text(4).substr(70), "0123456789");
     EXPECT_EQ(trimmed(screen, 5), "ab");
-    feed(editor, {ext(key::kHome)});
+    feed(editor, {ext(key::HOME)});
     EXPECT_EQ(screen.cursor_row(), 5);
     EXPECT_EQ(screen.cursor_col(), 1);
 }
@@ -226,14 +226,13 @@ TEST(LineEditor, EnterAndCtrlCEndWithTheCursorAfterTheTextAndHidden) {
     const struct {
         char key;
         LineEditor::Outcome outcome;
-    } ends[] = {{key::kEnter, LineEditor::Outcome::kDone},
-                {key::kCtrlC, LineEditor::Outcome::kBreak}};
+    } ends[] = {{key::ENTER, LineEditor::Outcome::DONE}, {key::CTRL_C, LineEditor::Outcome::BREAK}};
     for (const auto& e : ends) {
         Screen screen;
         screen.move_cursor(7, 3);
         LineEditor editor(screen);
         type(editor, "4.5");
-        feed(editor, {ext(key::kHome)});
+        feed(editor, {ext(key::HOME)});
         EXPECT_EQ(editor.handle(key::plain(e.key)), e.outcome);
         EXPECT_EQ(editor.text(), "4.5");
         EXPECT_EQ(screen.cursor_row(), 7);
@@ -251,9 +250,9 @@ TEST(LineEditor, TextEndingInColumn80LeavesTheCursorPastTheRowEnd) {
     };
     const Case cases[] = {
         {"typed to column 80", 75, "abcdef", {}},
-        {"shortened back to column 80", 75, "abcdefg", {key::plain(key::kBackspace)}},
+        {"shortened back to column 80", 75, "abcdefg", {key::plain(key::BACKSPACE)}},
         {"empty, prompt ending in column 80", 81, "", {}},
-        {"erased, prompt ending in column 80", 81, "ab", {key::plain(key::kEscape)}},
+        {"erased, prompt ending in column 80", 81, "ab", {key::plain(key::ESCAPE)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +262,7 @@ TEST(LineEditor, TextEndingInColumn80LeavesTheCursorPastTheRowEnd) {
         LineEditor editor(screen);
         type(editor, c.typed);
         feed(editor, c.keys);
-        ASSERT_EQ(editor.handle(key::plain(key::kEnter)), LineEditor::Outcome::kDone);
+        ASSERT_EQ(editor.handle(key::plain(key::ENTER)), LineEditor::Outcome::DONE);
         EXPECT_EQ(screen.cursor_row(), 5);
         EXPECT_EQ(screen.cursor_col(), 81);
         if (c.start_col == 81) {

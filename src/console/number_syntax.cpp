@@ -15,10 +15,10 @@ using Status = ParsedNumber::Status;
 
 // Exponents are only ever compared with small bounds, so a typed one is held
 // at this size instead of overflowing.
-constexpr std::int64_t kExponentCap = 1'000'000'000'000;
+constexpr std::int64_t EXPONENT_CAP = 1'000'000'000'000;
 
 // Enough digits to round any typed number to the nearest float.
-constexpr std::size_t kSignificantDigits = 120;
+constexpr std::size_t SIGNIFICANT_DIGITS = 120;
 
 // A typed number as exact decimal: 0.digits times ten to the exponent.
 struct Decimal {
@@ -40,7 +40,7 @@ std::int64_t read_exponent(std::string_view s, std::size_t& i) {
     bool negative = false;
     if (i < s.size() && is_sign(s[i])) negative = s[i++] == '-';
     for (; i < s.size() && is_digit(s[i]); ++i) {
-        exponent = std::min(kExponentCap, exponent * 10 + (s[i] - '0'));
+        exponent = std::min(EXPONENT_CAP, exponent * 10 + (s[i] - '0'));
     }
     return negative ? -exponent : exponent;
 }
@@ -83,17 +83,17 @@ std::optional<Decimal> read_decimal(std::string_view line) {
 }
 
 ParsedNumber to_single(const Decimal& number) {
-    if (number.digits.empty()) return {Status::kOk, 0};
+    if (number.digits.empty()) return {Status::OK, 0};
     // At least 10^39: beyond the largest float. Below 10^-50: far under half
     // the smallest one, so it rounds to 0.
-    if (number.exponent > 39) return {Status::kOverflow, 0};
-    if (number.exponent < -50) return {Status::kOk, 0};
+    if (number.exponent > 39) return {Status::OVERFLOW, 0};
+    if (number.exponent < -50) return {Status::OK, 0};
     // A float's halfway points between neighbours have at most 113 significant digits, so
     // digits past 120 only tell that the value lies above the shorter one: a sticky 1 keeps
     // that, and no C library is handed a line-long number (mingw's gives infinity for one).
     std::string text = number.digits;
-    if (text.size() > kSignificantDigits) {
-        text.resize(kSignificantDigits);
+    if (text.size() > SIGNIFICANT_DIGITS) {
+        text.resize(SIGNIFICANT_DIGITS);
         text.push_back('1');
     }
     // An integer mantissa keeps the locale's decimal point out of it.
@@ -103,15 +103,15 @@ ParsedNumber to_single(const Decimal& number) {
     // more than the rest of the game, and libc++ up to 19 has none. With the digits bounded,
     // glibc's, musl's and mingw's strtof all round correctly.
     const float magnitude = std::strtof(text.c_str(), nullptr);
-    if (std::isinf(magnitude)) return {Status::kOverflow, 0};
-    if (magnitude == 0.0F) return {Status::kOk, 0};
-    return {Status::kOk, static_cast<double>(number.negative ? -magnitude : magnitude)};
+    if (std::isinf(magnitude)) return {Status::OVERFLOW, 0};
+    if (magnitude == 0.0F) return {Status::OK, 0};
+    return {Status::OK, static_cast<double>(number.negative ? -magnitude : magnitude)};
 }
 
 ParsedNumber to_integer16(const Decimal& number) {
-    if (number.digits.empty()) return {Status::kOk, 0};
+    if (number.digits.empty()) return {Status::OK, 0};
     // At least 10^5 cannot round into range; below 0.1 rounds to 0.
-    if (number.exponent > 5) return {Status::kOverflow, 0};
+    if (number.exponent > 5) return {Status::OVERFLOW, 0};
     std::int64_t magnitude = 0;
     if (number.exponent >= 0) {
         const auto whole = static_cast<std::size_t>(number.exponent);
@@ -130,16 +130,16 @@ ParsedNumber to_integer16(const Decimal& number) {
         }
     }
     const std::int64_t value = number.negative ? -magnitude : magnitude;
-    if (value < -32768 || value > 32767) return {Status::kOverflow, 0};
-    return {Status::kOk, static_cast<double>(value)};
+    if (value < -32768 || value > 32767) return {Status::OVERFLOW, 0};
+    return {Status::OK, static_cast<double>(value)};
 }
 
 }  // namespace
 
 ParsedNumber parse_number(std::string_view line, NumberKind kind) {
     const std::optional<Decimal> number = read_decimal(line);
-    if (!number) return {Status::kRedo, 0};
-    return kind == NumberKind::kSingle ? to_single(*number) : to_integer16(*number);
+    if (!number) return {Status::REDO, 0};
+    return kind == NumberKind::SINGLE ? to_single(*number) : to_integer16(*number);
 }
 
 }  // namespace qolt

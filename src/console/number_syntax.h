@@ -6,12 +6,12 @@
 
 namespace qolt {
 
-enum class NumberKind { kSingle, kInteger16 };
+enum class NumberKind { SINGLE, INTEGER16 };
 
 struct ParsedNumber {
-    enum class Status { kOk, kRedo, kOverflow };
-    Status status = Status::kRedo;
-    double value = 0;  // a float's or a 16-bit integer's value when kOk
+    enum class Status { OK, REDO, OVERFLOW };
+    Status status = Status::REDO;
+    double value = 0;  // a float's or a 16-bit integer's value when OK
 };
 
 // Reads a typed line as one number of the given kind.

@@ -64,8 +64,8 @@ inline float as_float(float value) {
 // wider than a float.
 inline float round_half_even(float value) {
     value = as_float(value);
-    constexpr float kWhole = 8388608.0F;  // 2^23: floats this large are whole already
-    if (!(value > -kWhole && value < kWhole)) return value;
+    constexpr float WHOLE = 8388608.0F;  // 2^23: floats this large are whole already
+    if (!(value > -WHOLE && value < WHOLE)) return value;
     const auto truncated = static_cast<std::int32_t>(value);
     // Exact: the part below the point of a float is a float.
     const float fraction = value - static_cast<float>(truncated);
@@ -131,7 +131,7 @@ using MineGrid = Grid<std::int16_t>;
 using ShownGrid = Grid<char>;
 
 // Every character once, in code order, for glyph_text to point into.
-inline constexpr std::array<char, 256> kEveryCharacter = [] {
+inline constexpr std::array<char, 256> EVERY_CHARACTER = [] {
     std::array<char, 256> characters{};
     for (std::size_t code = 0; code < characters.size(); ++code) {
         characters[code] = static_cast<char>(code);
@@ -143,7 +143,7 @@ inline constexpr std::array<char, 256> kEveryCharacter = [] {
 // empty text). The text lives in a table, not in the argument, so it outlasts
 // a temporary glyph.
 inline std::string_view glyph_text(char glyph) {
-    return {&kEveryCharacter[static_cast<unsigned char>(glyph)], glyph == '\0' ? 0U : 1U};
+    return {&EVERY_CHARACTER[static_cast<unsigned char>(glyph)], glyph == '\0' ? 0U : 1U};
 }
 
 }  // namespace qolt

@@ -17,7 +17,7 @@ public:
 
     std::uint32_t next() {
         const std::uint64_t old = state_;
-        state_ = old * 6364136223846793005ULL + kIncrement;
+        state_ = old * 6364136223846793005ULL + INCREMENT;
         const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
         const auto rot = static_cast<std::uint32_t>(old >> 59U);
         return (xorshifted >> rot) | (xorshifted << ((-rot) & 31U));
@@ -27,7 +27,7 @@ public:
     float unit() { return static_cast<float>(next() >> 8U) * (1.0F / 16777216.0F); }
 
 private:
-    static constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
+    static constexpr std::uint64_t INCREMENT = 1442695040888963407ULL;
     std::uint64_t state_ = 0x853c49e6748fea9bULL;
 };
 

@@ -42,8 +42,8 @@ inline std::optional<Click> as_click(std::string_view text) {
     const int row = static_cast<unsigned char>(text[3]);
     const int col = static_cast<unsigned char>(text[4]);
     if (button < static_cast<unsigned char>(MouseButton::LEFT) ||
-        button > static_cast<unsigned char>(MouseButton::RIGHT) || row < 1 || row > Screen::kRows ||
-        col < 1 || col > Screen::kCols)
+        button > static_cast<unsigned char>(MouseButton::RIGHT) || row < 1 || row > Screen::ROWS ||
+        col < 1 || col > Screen::COLS)
         return std::nullopt;
     return Click{static_cast<MouseButton>(button), row, col};
 }

@@ -13,8 +13,8 @@ namespace {
 
 TEST(ClickText, EveryCellAndButtonComesBackAsItWent) {
     for (const MouseButton button : {MouseButton::LEFT, MouseButton::MIDDLE, MouseButton::RIGHT}) {
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int row = 1; row <= Screen::ROWS; ++row) {
+            for (int col = 1; col <= Screen::COLS; ++col) {
                 const Click click{button, row, col};
                 EXPECT_EQ(key::as_click(key::click(click)), click);
             }
@@ -23,7 +23,7 @@ TEST(ClickText, EveryCellAndButtonComesBackAsItWent) {
 }
 
 TEST(ClickText, NoKeyAndNothingOffTheScreenReadsAsAClick) {
-    std::vector<std::string> not_clicks{"", key::plain(key::kEnter), key::plain('\0')};
+    std::vector<std::string> not_clicks{"", key::plain(key::ENTER), key::plain('\0')};
     for (int code = 0; code < 256; ++code) {
         not_clicks.push_back(key::extended(static_cast<unsigned char>(code)));
     }

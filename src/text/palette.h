@@ -4,24 +4,24 @@
 
 namespace qolt::palette {
 
-inline constexpr int kBlack = 0;
-inline constexpr int kBlue = 1;
-inline constexpr int kGreen = 2;
-inline constexpr int kCyan = 3;
-inline constexpr int kRed = 4;
-inline constexpr int kMagenta = 5;
-inline constexpr int kBrown = 6;
-inline constexpr int kGrey = 7;
-inline constexpr int kDarkGrey = 8;
-inline constexpr int kLightBlue = 9;
-inline constexpr int kLightGreen = 10;
-inline constexpr int kLightCyan = 11;
-inline constexpr int kLightRed = 12;
-inline constexpr int kLightMagenta = 13;
-inline constexpr int kYellow = 14;
-inline constexpr int kWhite = 15;
+inline constexpr int BLACK = 0;
+inline constexpr int BLUE = 1;
+inline constexpr int GREEN = 2;
+inline constexpr int CYAN = 3;
+inline constexpr int RED = 4;
+inline constexpr int MAGENTA = 5;
+inline constexpr int BROWN = 6;
+inline constexpr int GREY = 7;
+inline constexpr int DARK_GREY = 8;
+inline constexpr int LIGHT_BLUE = 9;
+inline constexpr int LIGHT_GREEN = 10;
+inline constexpr int LIGHT_CYAN = 11;
+inline constexpr int LIGHT_RED = 12;
+inline constexpr int LIGHT_MAGENTA = 13;
+inline constexpr int YELLOW = 14;
+inline constexpr int WHITE = 15;
 
 // Added to a foreground, makes it blink.
-inline constexpr int kBlink = 16;
+inline constexpr int BLINK = 16;
 
 }  // namespace qolt::palette

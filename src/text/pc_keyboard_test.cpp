@@ -58,7 +58,7 @@ TEST(PcKeyboard, AltCodeOfACharacterIsItsUsKey) {
 // The forms themselves are checked where an edition reports modifiers.
 TEST(PcKeyboard, OnlyKeysWithoutACharacterHaveNamedForms) {
     EXPECT_EQ(named_key_text(key::plain('a'), Modifier::NONE), "");
-    EXPECT_EQ(named_key_text(key::extended(key::kF1 + 10), Modifier::NONE), "");
+    EXPECT_EQ(named_key_text(key::extended(key::F1 + 10), Modifier::NONE), "");
     EXPECT_EQ(named_key_text("", Modifier::NONE), "");
 }
 

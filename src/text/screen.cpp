@@ -31,19 +31,19 @@ void Screen::set_color(int fg, std::optional<int> bg) {
 }
 
 void Screen::move_cursor(int row, int col) {
-    assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-    cursor_row_ = std::clamp(row, 1, kRows);
-    cursor_col_ = std::clamp(col, 1, kCols);
+    assert(row >= 1 && row <= ROWS && col >= 1 && col <= COLS);
+    cursor_row_ = std::clamp(row, 1, ROWS);
+    cursor_col_ = std::clamp(col, 1, COLS);
 }
 
 void Screen::move_cursor_past_end(int row) {
-    move_cursor(row, kCols);
-    cursor_col_ = kCols + 1;
+    move_cursor(row, COLS);
+    cursor_col_ = COLS + 1;
 }
 
 void Screen::write(std::string_view text) {
     for (char c : text) {
-        if (cursor_col_ > kCols) line_end();
+        if (cursor_col_ > COLS) line_end();
         const std::size_t at = index(cursor_row_, cursor_col_);
         cells_[at] = pen_;
         cells_[at].ch = static_cast<std::uint8_t>(c);
@@ -53,23 +53,23 @@ void Screen::write(std::string_view text) {
 
 void Screen::line_end() {
     cursor_col_ = 1;
-    if (cursor_row_ >= kScrollRows) {
+    if (cursor_row_ >= SCROLL_ROWS) {
         scroll();
-        cursor_row_ = kScrollRows;
+        cursor_row_ = SCROLL_ROWS;
     } else {
         ++cursor_row_;
     }
 }
 
 void Screen::scroll() {
-    std::copy(cells_.begin() + kCols, cells_.begin() + kScrollRows * kCols, cells_.begin());
-    std::fill(cells_.begin() + (kScrollRows - 1) * kCols, cells_.begin() + kScrollRows * kCols,
+    std::copy(cells_.begin() + COLS, cells_.begin() + SCROLL_ROWS * COLS, cells_.begin());
+    std::fill(cells_.begin() + (SCROLL_ROWS - 1) * COLS, cells_.begin() + SCROLL_ROWS * COLS,
               blank());
 }
 
 std::size_t Screen::index(int row, int col) {
-    assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-    return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
+    assert(row >= 1 && row <= ROWS && col >= 1 && col <= COLS);
+    return static_cast<std::size_t>((row - 1) * COLS + (col - 1));
 }
 
 const Cell& Screen::cell(int row, int col) const { return cells_[index(row, col)]; }
@@ -78,8 +78,8 @@ Cell& Screen::cell(int row, int col) { return cells_[index(row, col)]; }
 
 std::string Screen::row_text(int row) const {
     std::string text;
-    text.reserve(kCols);
-    for (int col = 1; col <= kCols; ++col) text.push_back(static_cast<char>(cell(row, col).ch));
+    text.reserve(COLS);
+    for (int col = 1; col <= COLS; ++col) text.push_back(static_cast<char>(cell(row, col).ch));
     return text;
 }
 

@@ -14,12 +14,12 @@
 namespace qolt {
 
 // Three bytes: the character, both colours in one, and the blink. Every copy of the screen
-// (the model, what the terminal shows, the last one presented) is 6 kB.
+// (the model, what the terminal shows, the last one presented) is 6 B.
 struct Cell {
-    std::uint8_t ch = ' ';                  // code page 437
-    std::uint8_t fg : 4 = palette::kGrey;   // 0-15
-    std::uint8_t bg : 4 = palette::kBlack;  // 0-7 in the model; a solid block sent as a blank
-                                            // takes its foreground's 0-15
+    std::uint8_t ch = ' ';                 // code page 437
+    std::uint8_t fg : 4 = palette::GREY;   // 0-15
+    std::uint8_t bg : 4 = palette::BLACK;  // 0-7 in the model; a solid block sent as a blank
+                                           // takes its foreground's 0-15
     bool blink = false;
 
     friend bool operator==(const Cell&, const Cell&) = default;
@@ -31,10 +31,10 @@ bool shows_blank(const Cell& cell);
 
 class Screen {
 public:
-    static constexpr int kRows = 25;
-    static constexpr int kCols = 80;
-    // Rows 1 to kScrollRows scroll; the last row never does.
-    static constexpr int kScrollRows = 24;
+    static constexpr int ROWS = 25;
+    static constexpr int COLS = 80;
+    // Rows 1 to SCROLL_ROWS scroll; the last row never does.
+    static constexpr int SCROLL_ROWS = 24;
 
     Screen();
 
@@ -78,7 +78,7 @@ private:
     Cell blank() const;
     static std::size_t index(int row, int col);
 
-    std::array<Cell, kRows * kCols> cells_{};
+    std::array<Cell, ROWS * COLS> cells_{};
     int cursor_row_ = 1;
     int cursor_col_ = 1;
     bool cursor_visible_ = false;

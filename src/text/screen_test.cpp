@@ -60,11 +60,11 @@ TEST(Screen, SetColorTable) {
 TEST(Screen, PrintLineWritesInTheColoursInEffect) {
     Screen screen;
     screen.move_cursor(3, 10);
-    screen.set_color(palette::kRed, palette::kBlack);
+    screen.set_color(palette::RED, palette::BLACK);
     screen.print_line("ab");
-    EXPECT_EQ(screen.cell(3, 10), (Cell{'a', palette::kRed, palette::kBlack, false}));
-    EXPECT_EQ(screen.cell(3, 11), (Cell{'b', palette::kRed, palette::kBlack, false}));
-    EXPECT_EQ(screen.cell(3, 12), (Cell{' ', palette::kGrey, palette::kBlack, false}));
+    EXPECT_EQ(screen.cell(3, 10), (Cell{'a', palette::RED, palette::BLACK, false}));
+    EXPECT_EQ(screen.cell(3, 11), (Cell{'b', palette::RED, palette::BLACK, false}));
+    EXPECT_EQ(screen.cell(3, 12), (Cell{' ', palette::GREY, palette::BLACK, false}));
 }
 
 TEST(Screen, WritingWrapsAtColumnEightyAndScrollsFromRowTwentyFour) {
@@ -132,7 +132,7 @@ TEST(Screen, WritingWrapsAtColumnEightyAndScrollsFromRowTwentyFour) {
         SCOPED_TRACE(c.name);
         // Each row starts with its number, so that a scroll shows.
         Screen screen;
-        for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int row = 1; row <= Screen::ROWS; ++row) {
             screen.move_cursor(row, 1);
             screen.write(std::to_string(row));
         }
@@ -151,12 +151,12 @@ TEST(Screen, WritingWrapsAtColumnEightyAndScrollsFromRowTwentyFour) {
 
 TEST(Screen, ScrollBlanksRowTwentyFourInTheColoursInEffect) {
     Screen screen;
-    screen.set_color(palette::kGreen, palette::kBlue);
+    screen.set_color(palette::GREEN, palette::BLUE);
     screen.move_cursor(24, 1);
     screen.print_line("!");
-    EXPECT_EQ(screen.cell(24, 1), (Cell{' ', palette::kGreen, palette::kBlue, false}));
-    EXPECT_EQ(screen.cell(24, 80), (Cell{' ', palette::kGreen, palette::kBlue, false}));
-    EXPECT_EQ(screen.cell(25, 1), (Cell{' ', palette::kGrey, palette::kBlack, false}));
+    EXPECT_EQ(screen.cell(24, 1), (Cell{' ', palette::GREEN, palette::BLUE, false}));
+    EXPECT_EQ(screen.cell(24, 80), (Cell{' ', palette::GREEN, palette::BLUE, false}));
+    EXPECT_EQ(screen.cell(25, 1), (Cell{' ', palette::GREY, palette::BLACK, false}));
 }
 
 }  // namespace

@@ -9,22 +9,22 @@ namespace qolt {
 void Viewport::set_size(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
-    rows_shown_ = std::clamp(rows, kMinRows, Screen::kRows);
-    first_row_ = std::min(first_row_, Screen::kRows - rows_shown_ + 1);
+    rows_shown_ = std::clamp(rows, MIN_ROWS, Screen::ROWS);
+    first_row_ = std::min(first_row_, Screen::ROWS - rows_shown_ + 1);
 }
 
 bool Viewport::hold_back_keys(std::deque<std::string>& arrived) const {
     if (!too_small()) return false;
     const bool leave =
-        std::find(arrived.begin(), arrived.end(), key::plain(key::kEscape)) != arrived.end();
+        std::find(arrived.begin(), arrived.end(), key::plain(key::ESCAPE)) != arrived.end();
     arrived.clear();
     return leave;
 }
 
 std::vector<std::string> Viewport::notice() const {
     std::vector<std::string> lines{
-        "qolt needs a terminal of at least " + std::to_string(kMinCols) + " x " +
-            std::to_string(kMinRows) + " (now " + std::to_string(cols_) + " x " +
+        "qolt needs a terminal of at least " + std::to_string(MIN_COLS) + " x " +
+            std::to_string(MIN_ROWS) + " (now " + std::to_string(cols_) + " x " +
             std::to_string(rows_) + ")",
         "Make the window larger, or press Escape to leave.",
     };
@@ -52,8 +52,8 @@ int Viewport::exit_row(const Screen* last) const {
 }
 
 int last_used_row(const Screen& screen) {
-    for (int row = Screen::kRows; row >= 1; --row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = Screen::ROWS; row >= 1; --row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             const Cell& cell = screen.cell(row, col);
             if (!shows_blank(cell) || cell.bg != 0) return row;
         }

@@ -15,15 +15,15 @@ class Viewport {
 public:
     // Every board and the menu fit in 23 rows; only the title's blank row, number entry
     // that has scrolled and the like reach row 24, and the view follows them there.
-    static constexpr int kMinCols = Screen::kCols;
-    static constexpr int kMinRows = 23;
+    static constexpr int MIN_COLS = Screen::COLS;
+    static constexpr int MIN_ROWS = 23;
 
     // The size the device reports, in character cells.
     void set_size(int rows, int cols);
     int rows() const { return rows_; }
     int cols() const { return cols_; }
     // Below 80 x 23 only the notice shows, and keys are not handed to the game.
-    bool too_small() const { return cols_ < kMinCols || rows_ < kMinRows; }
+    bool too_small() const { return cols_ < MIN_COLS || rows_ < MIN_ROWS; }
     // The notice's lines, each cut to the device's width.
     std::vector<std::string> notice() const;
     // Keys that arrive while the notice shows: nobody sees the game, so they would act
@@ -44,9 +44,9 @@ public:
     int exit_row(const Screen* last) const;
 
 private:
-    int rows_ = Screen::kRows;
-    int cols_ = Screen::kCols;
-    int rows_shown_ = Screen::kRows;
+    int rows_ = Screen::ROWS;
+    int cols_ = Screen::COLS;
+    int rows_shown_ = Screen::ROWS;
     int first_row_ = 1;
 };
 

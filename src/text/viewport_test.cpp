@@ -34,7 +34,7 @@ TEST(Viewport, SizeDecidesTheRowsShownAndTheNotice) {
 }
 
 TEST(Viewport, KeysBehindTheNoticeAreDroppedAndEscapeLeaves) {
-    const std::string escape = key::plain(key::kEscape);
+    const std::string escape = key::plain(key::ESCAPE);
     struct Case {
         const char* name;
         int rows;
@@ -45,7 +45,7 @@ TEST(Viewport, KeysBehindTheNoticeAreDroppedAndEscapeLeaves) {
     };
     const std::vector<Case> cases{
         {"big enough: every key goes on", 23, 80, {"w", escape, " "}, false, {"w", escape, " "}},
-        {"too small: keys dropped", 22, 80, {"w", " ", key::plain(key::kCtrlC)}, false, {}},
+        {"too small: keys dropped", 22, 80, {"w", " ", key::plain(key::CTRL_C)}, false, {}},
         {"too small: Escape among them leaves", 23, 79, {"w", escape, "d"}, true, {}},
         {"too small: an extended key is not Escape", 20, 60, {key::extended(27)}, false, {}},
     };

@@ -19,7 +19,7 @@ TEST_F(BoardTest, CoveredBoardWithTheCursorAtTheTopLeft) {
     game.draw_board();
     game.redraw_cursor();
 
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
         const std::string want =
             row <= 4 ? "     #######" + std::string(68, ' ') : std::string(80, ' ');
         EXPECT_EQ(console.screen().row_text(row), want) << "row " << row;

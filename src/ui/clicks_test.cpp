@@ -12,7 +12,7 @@
 namespace qolt::game_test {
 namespace {
 
-const std::string kEscape = key::plain(key::kEscape);
+const std::string ESCAPE = key::plain(key::ESCAPE);
 
 // A click on board cell (x, y).
 std::string on_cell(int x, int y, MouseButton button = MouseButton::LEFT) {
@@ -32,7 +32,7 @@ Ending run(GameRig& rig, const Script& script) {
     rig.lay_out({"*...", "....", "..**"});
     rig.backend.recording = true;
     for (const std::string& key : script.keys) rig.backend.type(key);
-    if (script.ending == Ending::LEFT) rig.backend.type(kEscape);
+    if (script.ending == Ending::LEFT) rig.backend.type(ESCAPE);
     // The wait after a win or a loss.
     if (script.ending != Ending::LEFT) rig.backend.type(on_cell(1, 1), Millis{500});
     return rig.run_loop();
@@ -96,7 +96,7 @@ TEST(BoardClick, OffTheBoardOrWithTheMiddleButtonDoesNothing) {
         rig.backend.marking = true;
         rig.backend.type_text("d");
         rig.backend.type(click, Millis{10});
-        rig.backend.type(kEscape);
+        rig.backend.type(ESCAPE);
         EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.written_places(), std::vector<ScreenPlace>{});
@@ -111,7 +111,7 @@ TEST(BoardClick, ReachesEveryColumnOfTheWidestBoard) {
     GameRig rig;
     rig.lay_out({"*" + std::string(68, '.'), std::string(69, '.')});
     for (const int x : {69, 60, 61, 1}) rig.backend.type(on_cell(x, 2, MouseButton::RIGHT));
-    rig.backend.type(kEscape);
+    rig.backend.type(ESCAPE);
     EXPECT_EQ(rig.run_loop(), Ending::LEFT);
     std::string flags(69, '#');
     for (const int x : {69, 60, 61, 1}) flags[static_cast<std::size_t>(x - 1)] = '*';
@@ -155,7 +155,7 @@ TEST(MenuClick, OnALinesTextChoosesItAndAnywhereElseDoesNothing) {
             SCOPED_TRACE("row " + std::to_string(c.row) + ", column " + std::to_string(c.col));
             MenuRun run;
             run.backend.type(key::click({button, c.row, c.col}), Millis{10});
-            run.backend.type(kEscape, Millis{10});
+            run.backend.type(ESCAPE, Millis{10});
             const MenuChoice choice = run.menu.select_difficulty();
             if (c.board) {
                 const BoardSpec* board = std::get_if<BoardSpec>(&choice);
@@ -205,7 +205,7 @@ TEST(MenuClick, AClickOnTheTitleEndsItsWaitAndChoosesNothing) {
     VirtualBackend backend;
     // Where the menu's first line will be.
     backend.type(key::click({MouseButton::LEFT, 2, 30}), Millis{500});
-    backend.type(kEscape, Millis{2500});
+    backend.type(ESCAPE, Millis{2500});
     EXPECT_EQ(run_once(backend), Ending::LEFT);
     EXPECT_EQ(backend.now(), Millis{3000});
     EXPECT_TRUE(backend.shown().row_text(1).starts_with("                       Select"));
@@ -214,11 +214,11 @@ TEST(MenuClick, AClickOnTheTitleEndsItsWaitAndChoosesNothing) {
 
 TEST(WholeRunByClicks, ChosenOpenedAndLostWithAClickEndingEachWait) {
     // The mines of the first board as a run seeded from this clock lays them.
-    constexpr std::int32_t kClock = 12345;
+    constexpr std::int32_t CLOCK = 12345;
     MineGrid mines;
     {
         VirtualBackend seeded;
-        seeded.set_seconds_since_midnight(kClock);
+        seeded.set_seconds_since_midnight(CLOCK);
         Console console{seeded};
         Game game{console};
         game.random_seed_from_clock();
@@ -241,7 +241,7 @@ TEST(WholeRunByClicks, ChosenOpenedAndLostWithAClickEndingEachWait) {
     ASSERT_NE(mine_x, 0);
 
     WatchingBackend backend;
-    backend.set_seconds_since_midnight(kClock);
+    backend.set_seconds_since_midnight(CLOCK);
     backend.recording = true;
     // The first title cut short at 0.5 s, the second at 1 s; then the menu.
     backend.type(key::click({MouseButton::LEFT, 10, 10}), Millis{500});

@@ -17,22 +17,22 @@ struct MenuLine {
     std::string_view text;
 };
 
-constexpr std::array<MenuLine, 5> kMenu{{
+constexpr std::array<MenuLine, 5> MENU{{
     {std::nullopt, 23, "Select your difficulty level"},
-    {palette::kGreen, 27, DIFFICULTY_PRESETS[0].label},
-    {palette::kCyan, 26, DIFFICULTY_PRESETS[1].label},
-    {palette::kRed, 24, DIFFICULTY_PRESETS[2].label},
-    {palette::kMagenta, 30, "4: Custom"},
+    {palette::GREEN, 27, DIFFICULTY_PRESETS[0].label},
+    {palette::CYAN, 26, DIFFICULTY_PRESETS[1].label},
+    {palette::RED, 24, DIFFICULTY_PRESETS[2].label},
+    {palette::MAGENTA, 30, "4: Custom"},
 }};
 
-constexpr std::string_view kHeightPrompt = "                              height = ";
-constexpr std::string_view kWidthPrompt = "                              width = ";
-constexpr std::string_view kBombsPrompt = "                         number of bombs = ";
+constexpr std::string_view HEIGHT_PROMPT = "                              height = ";
+constexpr std::string_view WIDTH_PROMPT = "                              width = ";
+constexpr std::string_view BOMBS_PROMPT = "                         number of bombs = ";
 
-constexpr float kMaxWidth = 70;
-constexpr float kMaxHeight = 24;
+constexpr float MAX_WIDTH = 70;
+constexpr float MAX_HEIGHT = 24;
 // A custom board outside the limits silently becomes the largest preset.
-constexpr const DifficultyPreset& kFallback = DIFFICULTY_PRESETS[2];
+constexpr const DifficultyPreset& FALLBACK = DIFFICULTY_PRESETS[2];
 
 // A key text read as a number: a digit is its value, anything else 0 (an
 // extended key starts with character 0, which ends the number at once).
@@ -44,8 +44,8 @@ double key_number(std::string_view key) {
 // The key of the menu line a click landed on, on the line's text and not the blanks
 // before it; none for the heading or anywhere else.
 std::optional<char> menu_key(const Click& click) {
-    for (std::size_t i = 1; i < kMenu.size(); ++i) {
-        const MenuLine& line = kMenu[i];
+    for (std::size_t i = 1; i < MENU.size(); ++i) {
+        const MenuLine& line = MENU[i];
         const auto first = static_cast<int>(line.indent) + 1;
         const auto last = static_cast<int>(line.indent + line.text.size());
         if (click.row == static_cast<int>(i) + 1 && click.col >= first && click.col <= last)
@@ -58,7 +58,7 @@ std::optional<char> menu_key(const Click& click) {
 
 MenuChoice DifficultyMenu::select_difficulty() {
     console_.clear();
-    for (const MenuLine& line : kMenu) {
+    for (const MenuLine& line : MENU) {
         if (line.foreground) console_.set_color(*line.foreground);
         console_.print_line(std::string(line.indent, ' ').append(line.text));
     }
@@ -73,7 +73,7 @@ MenuChoice DifficultyMenu::select_difficulty() {
             if (!line_key) continue;
             key = key::plain(*line_key);
         }
-        if (key.size() == 1 && key[0] == key::kEscape) return Ending::LEFT;
+        if (key.size() == 1 && key[0] == key::ESCAPE) return Ending::LEFT;
         choice = key_number(key);
         if (choice > 0 && choice < 5) break;
     }
@@ -83,22 +83,22 @@ MenuChoice DifficultyMenu::select_difficulty() {
         if (chosen == static_cast<float>(i + 1)) return DIFFICULTY_PRESETS[i].board;
     }
 
-    const std::optional<double> height = console_.read_number(kHeightPrompt, NumberKind::kSingle);
+    const std::optional<double> height = console_.read_number(HEIGHT_PROMPT, NumberKind::SINGLE);
     if (!height) return Ending::BROKEN;
-    const std::optional<double> width = console_.read_number(kWidthPrompt, NumberKind::kSingle);
+    const std::optional<double> width = console_.read_number(WIDTH_PROMPT, NumberKind::SINGLE);
     if (!width) return Ending::BROKEN;
-    const std::optional<double> bombs = console_.read_number(kBombsPrompt, NumberKind::kInteger16);
+    const std::optional<double> bombs = console_.read_number(BOMBS_PROMPT, NumberKind::INTEGER16);
     if (!bombs) return Ending::BROKEN;
     BoardSpec board{static_cast<float>(*width), static_cast<float>(*height),
                     static_cast<std::int16_t>(*bombs)};
     // Whole cells only: a fractional size lets the cursor off the grid and admits too many mines.
     board.height = round_half_even(board.height);
     board.width = round_half_even(board.width);
-    const bool fits = board.width > 1 && board.width < kMaxWidth && board.height > 1 &&
-                      board.height < kMaxHeight &&
+    const bool fits = board.width > 1 && board.width < MAX_WIDTH && board.height > 1 &&
+                      board.height < MAX_HEIGHT &&
                       static_cast<double>(board.bomb_count) <
                           static_cast<double>(board.width) * static_cast<double>(board.height) - 2;
-    return fits ? board : kFallback.board;
+    return fits ? board : FALLBACK.board;
 }
 
 }  // namespace qolt

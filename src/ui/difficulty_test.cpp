@@ -12,19 +12,19 @@
 namespace qolt {
 namespace {
 
-constexpr std::string_view kHeightPrompt = "                              height = ";
-constexpr std::string_view kWidthPrompt = "                              width = ";
-constexpr std::string_view kBombsPrompt = "                         number of bombs = ";
+constexpr std::string_view HEIGHT_PROMPT = "                              height = ";
+constexpr std::string_view WIDTH_PROMPT = "                              width = ";
+constexpr std::string_view BOMBS_PROMPT = "                         number of bombs = ";
 
 std::string padded(std::string_view text) {
     std::string row(text);
-    row.resize(static_cast<std::size_t>(Screen::kCols), ' ');
+    row.resize(static_cast<std::size_t>(Screen::COLS), ' ');
     return row;
 }
 
 ::testing::AssertionResult same_screen(const Screen& actual, const Screen& expected) {
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             if (!(actual.cell(row, col) == expected.cell(row, col))) {
                 return ::testing::AssertionFailure()
                        << "cell at row " << row << ", column " << col << " differs";
@@ -73,7 +73,7 @@ void expect_ending(const MenuChoice& choice, Ending ending) {
 
 TEST(DifficultyMenu, EscapeEndsTheProgramWithTheMenuShown) {
     MenuRun run;
-    run.backend.type(key::plain(key::kEscape));
+    run.backend.type(key::plain(key::ESCAPE));
     expect_ending(run.menu.select_difficulty(), Ending::LEFT);
 
     struct Row {
@@ -89,11 +89,11 @@ TEST(DifficultyMenu, EscapeEndsTheProgramWithTheMenuShown) {
     }};
     const Screen& shown = run.backend.shown();
     EXPECT_TRUE(same_screen(shown, run.console.screen())) << "the menu was not left shown";
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
         const auto index = static_cast<std::size_t>(row - 1);
         const std::string_view text = row <= 5 ? rows[index].text : "";
         EXPECT_EQ(shown.row_text(row), padded(text)) << "row " << row;
-        for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             const bool in_text = col <= static_cast<int>(text.size());
             const Cell& cell = shown.cell(row, col);
             ASSERT_EQ(cell.fg, in_text ? rows[index].fg : 15) << "row " << row << " col " << col;
@@ -108,13 +108,13 @@ TEST(DifficultyMenu, EscapeEndsTheProgramWithTheMenuShown) {
 
 TEST(DifficultyMenu, SetsForegroundsOnlyAndStartsInTheColoursInEffect) {
     MenuRun run(7, 1);
-    run.backend.type(key::plain(key::kEscape));
+    run.backend.type(key::plain(key::ESCAPE));
     expect_ending(run.menu.select_difficulty(), Ending::LEFT);
     const Screen& screen = run.console.screen();
     EXPECT_EQ(screen.cell(1, 30).fg, 7);
     EXPECT_EQ(screen.cell(2, 30).fg, 2);
     for (int row = 1; row <= 5; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             ASSERT_EQ(screen.cell(row, col).bg, 1) << "row " << row << " col " << col;
         }
     }
@@ -124,7 +124,7 @@ TEST(DifficultyMenu, SetsForegroundsOnlyAndStartsInTheColoursInEffect) {
 TEST(DifficultyMenu, PresetsAreStoredAndNothingIsPrinted) {
     const std::array<Board, 3> boards{{{10, 10, 25}, {15, 15, 40}, {20, 20, 50}}};
     MenuRun reference;
-    reference.backend.type(key::plain(key::kEscape));
+    reference.backend.type(key::plain(key::ESCAPE));
     expect_ending(reference.menu.select_difficulty(), Ending::LEFT);
 
     for (std::size_t i = 0; i < boards.size(); ++i) {
@@ -143,11 +143,11 @@ TEST(DifficultyMenu, OtherKeysAreDroppedWithoutOutput) {
         {"0", "0"},
         {"9", "9"},
         {"a", "a"},
-        {"Space", key::plain(key::kSpace)},
-        {"Enter", key::plain(key::kEnter)},
-        {"Up arrow", key::extended(key::kUp)},
-        {"F1", key::extended(key::kF1)},
-        {"Ctrl+C", key::plain(key::kCtrlC)},
+        {"Space", key::plain(key::SPACE)},
+        {"Enter", key::plain(key::ENTER)},
+        {"Up arrow", key::extended(key::UP)},
+        {"F1", key::extended(key::F1)},
+        {"Ctrl+C", key::plain(key::CTRL_C)},
     };
     MenuRun reference;
     reference.backend.type("2");
@@ -185,43 +185,43 @@ struct CustomCase {
 // The text under the menu and its colours, with the cursor below the last row.
 void expect_rows_below_the_menu(const Screen& screen, const std::vector<std::string>& rows) {
     const int below = 6 + static_cast<int>(rows.size());
-    for (int row = 6; row <= Screen::kRows; ++row) {
+    for (int row = 6; row <= Screen::ROWS; ++row) {
         const std::string_view text =
             row < below ? std::string_view{rows[static_cast<std::size_t>(row - 6)]} : "";
         EXPECT_EQ(screen.row_text(row), padded(text)) << "row " << row;
         for (int col = 1; col <= static_cast<int>(text.size()); ++col) {
-            ASSERT_EQ(screen.cell(row, col).fg, palette::kMagenta)
+            ASSERT_EQ(screen.cell(row, col).fg, palette::MAGENTA)
                 << "row " << row << " col " << col;
         }
     }
     EXPECT_EQ(screen.cursor_row(), below);
     EXPECT_EQ(screen.cursor_col(), 1);
-    EXPECT_EQ(screen.foreground(), palette::kMagenta);
+    EXPECT_EQ(screen.foreground(), palette::MAGENTA);
 }
 
-constexpr Board kFallback{20, 20, 50};
+constexpr Board FALLBACK{20, 20, 50};
 
 TEST(DifficultyMenu, CustomEntries) {
-    const std::string height(kHeightPrompt);
-    const std::string width(kWidthPrompt);
-    const std::string bombs(kBombsPrompt);
+    const std::string height(HEIGHT_PROMPT);
+    const std::string width(WIDTH_PROMPT);
+    const std::string bombs(BOMBS_PROMPT);
     const std::vector<CustomCase> cases{
         {"largest board, most mines", "23\r69\r1584\r", {69, 23, 1584}},
-        {"one mine too many", "23\r69\r1585\r", kFallback},
-        {"height 24", "24\r10\r1\r", kFallback},
+        {"one mine too many", "23\r69\r1585\r", FALLBACK},
+        {"height 24", "24\r10\r1\r", FALLBACK},
         {"width 70 falls back silently",
          "10\r70\r1\r",
-         kFallback,
+         FALLBACK,
          {height + "10", width + "70", bombs + "1"}},
-        {"height 1", "1\r10\r1\r", kFallback},
-        {"width 1", "10\r1\r1\r", kFallback},
-        {"height 0", "0\r10\r1\r", kFallback},
-        {"width 0", "10\r0\r1\r", kFallback},
-        {"negative height", "-5\r10\r1\r", kFallback},
-        {"negative width", "10\r-5\r1\r", kFallback},
-        {"empty line for the height", "\r10\r1\r", kFallback},
+        {"height 1", "1\r10\r1\r", FALLBACK},
+        {"width 1", "10\r1\r1\r", FALLBACK},
+        {"height 0", "0\r10\r1\r", FALLBACK},
+        {"width 0", "10\r0\r1\r", FALLBACK},
+        {"negative height", "-5\r10\r1\r", FALLBACK},
+        {"negative width", "10\r-5\r1\r", FALLBACK},
+        {"empty line for the height", "\r10\r1\r", FALLBACK},
         {"2 x 2 with 1 mine", "2\r2\r1\r", {2, 2, 1}},
-        {"2 x 2 with 2 mines", "2\r2\r2\r", kFallback},
+        {"2 x 2 with 2 mines", "2\r2\r2\r", FALLBACK},
         {"no mines", "10\r12\r0\r", {12, 10, 0}},
         {"negative mines", "10\r12\r-7\r", {12, 10, -7}},
         {"2.5 mines round to even", "10\r12\r2.5\r", {12, 10, 2}},
@@ -236,17 +236,17 @@ TEST(DifficultyMenu, CustomEntries) {
          {69, 23, 1584},
          {height + "23", width + "x", "", "Redo from start", width + "69", bombs + "1584"}},
         {"refused height asked again", "1,5\r23\r69\r1\r", {69, 23, 1}},
-        {"2.5 x 2.5 is 2 x 2: 4 mines fail", "2.5\r2.5\r4\r", kFallback},
+        {"2.5 x 2.5 is 2 x 2: 4 mines fail", "2.5\r2.5\r4\r", FALLBACK},
         {"2.5 x 2.5 is 2 x 2: 1 mine fits", "2.5\r2.5\r1\r", {2, 2, 1}},
         {"23.4 rounds down", "23.4\r10\r1\r", {10, 23, 1}},
-        {"23.5 rounds to 24", "23.5\r10\r1\r", kFallback},
+        {"23.5 rounds to 24", "23.5\r10\r1\r", FALLBACK},
         {"exact halves go to the even size", "22.5\r68.5\r1\r", {68, 22, 1}},
-        {"69.5 rounds to 70", "10\r69.5\r1\r", kFallback},
+        {"69.5 rounds to 70", "10\r69.5\r1\r", FALLBACK},
         {"1.6 rounds to 2", "1.6\r1.6\r1\r", {2, 2, 1}},
         {"1.5 rounds to 2", "1.5\r1.5\r1\r", {2, 2, 1}},
-        {"0.5 rounds to 0", "0.5\r10\r1\r", kFallback},
-        {"huge height", "1e30\r10\r1\r", kFallback},
-        {"huge negative width", "10\r-3e38\r1\r", kFallback},
+        {"0.5 rounds to 0", "0.5\r10\r1\r", FALLBACK},
+        {"huge height", "1e30\r10\r1\r", FALLBACK},
+        {"huge negative width", "10\r-3e38\r1\r", FALLBACK},
     };
     for (const CustomCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +271,7 @@ TEST(DifficultyMenu, CtrlCInAnyOfTheThreeEntriesEndsTheRunAsABreak) {
         MenuRun run;
         run.backend.type("4");
         run.backend.type_text(before);
-        run.backend.type(key::plain(key::kCtrlC));
+        run.backend.type(key::plain(key::CTRL_C));
         run.backend.type("x", Millis{10});
         expect_ending(run.menu.select_difficulty(), Ending::BROKEN);
         EXPECT_EQ(run.backend.keys_left(), 0U) << "the key after the break was not awaited";

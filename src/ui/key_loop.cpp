@@ -49,7 +49,7 @@ std::deque<std::string> keys_for_click(const GameState& state, const Click& clic
     for (float at = state.cursor_x; at > x; at -= 1) keys.emplace_back("a");
     for (float at = state.cursor_y; at < y; at += 1) keys.emplace_back("s");
     for (float at = state.cursor_y; at > y; at -= 1) keys.emplace_back("w");
-    keys.push_back(key::plain(click.button == MouseButton::LEFT ? key::kSpace : key::kEnter));
+    keys.push_back(key::plain(click.button == MouseButton::LEFT ? key::SPACE : key::ENTER));
     return keys;
 }
 
@@ -71,9 +71,9 @@ std::string next_key(Console& console, const GameState& state, std::deque<std::s
 }  // namespace
 
 Ending Game::run_key_loop() {
-    const std::string enter = key::plain(key::kEnter);
-    const std::string space = key::plain(key::kSpace);
-    const std::string escape = key::plain(key::kEscape);
+    const std::string enter = key::plain(key::ENTER);
+    const std::string space = key::plain(key::SPACE);
+    const std::string escape = key::plain(key::ESCAPE);
     // What the last click stands for and has not yet done.
     std::deque<std::string> clicked;
     for (;;) {

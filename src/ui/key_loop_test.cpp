@@ -8,10 +8,10 @@
 namespace qolt::game_test {
 namespace {
 
-const std::string kEscape = key::plain(key::kEscape);
+const std::string ESCAPE = key::plain(key::ESCAPE);
 
 bool screen_shows(const Screen& screen, std::string_view text) {
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
         if (screen.row_text(row).find(text) != std::string::npos) return true;
     }
     return false;
@@ -38,7 +38,7 @@ TEST(KeyLoop, MovesStepOneCellAndStopAtTheEdges) {
         rig.backend.marking = true;
         rig.backend.type_text(c.setup);
         rig.backend.type(c.key, Millis{10});
-        rig.backend.type(kEscape);
+        rig.backend.type(ESCAPE);
         EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.game.state.cursor_x, static_cast<float>(c.to_x));
@@ -65,12 +65,12 @@ TEST(KeyLoop, KeysOutsideTheTableWriteNothing) {
     using key::extended;
     const std::vector<std::string> cases[] = {
         {"x"},
-        {"q", "1", "\t", key::plain(key::kBackspace)},
-        {key::plain(key::kCtrlC), key::plain(key::kCtrlZ)},
-        {extended(key::kUp), extended(key::kDown), extended(key::kLeft), extended(key::kRight)},
-        {extended(key::kF1), extended(68), extended(key::kF11), extended(key::kF12)},
+        {"q", "1", "\t", key::plain(key::BACKSPACE)},
+        {key::plain(key::CTRL_C), key::plain(key::CTRL_Z)},
+        {extended(key::UP), extended(key::DOWN), extended(key::LEFT), extended(key::RIGHT)},
+        {extended(key::F1), extended(68), extended(key::F11), extended(key::F12)},
         // Scan codes that are the letters or control characters of the table's keys.
-        {extended(key::kDelete), extended('A'), extended('w'), extended('s'), extended('a'),
+        {extended(key::DELETE_KEY), extended('A'), extended('w'), extended('s'), extended('a'),
          extended('d'), extended(13), extended(32), extended(27)},
         {},  // Escape alone
     };
@@ -85,7 +85,7 @@ TEST(KeyLoop, KeysOutsideTheTableWriteNothing) {
             rig.backend.type(k, first ? Millis{10} : Millis{0});
             first = false;
         }
-        rig.backend.type(kEscape, first ? Millis{10} : Millis{0});
+        rig.backend.type(ESCAPE, first ? Millis{10} : Millis{0});
         EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.written_places(), std::vector<ScreenPlace>{});
@@ -129,7 +129,7 @@ TEST(KeyLoop, FlagsAndTheFlaggedMineCount) {
         GameRig rig;
         rig.lay_out({"*...", "....", "..**"});
         rig.backend.type_text(c.keys);
-        rig.backend.type(kEscape);
+        rig.backend.type(ESCAPE);
         EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.grid_rows(), c.rows);
@@ -208,7 +208,7 @@ TEST_F(WinTest, ANegativeMineCountIsNeverWon) {
     lay_out({"...", "...", "..."});
     game.state.bomb_count = -1;
     backend.type_text("\r\r\rd\rd\rs\r \r\ra\r");
-    backend.type(kEscape);
+    backend.type(ESCAPE);
     EXPECT_EQ(run_loop(), Ending::LEFT);
 
     EXPECT_FALSE(screen_shows(console.screen(), "you win"));
@@ -220,7 +220,7 @@ TEST(KeyLoop, EscapeEndsAtOnceLeavingTheBoardAsItWas) {
     rig.lay_out({"*...", "....", "...*"});
     rig.backend.marking = true;
     rig.backend.type_text("d\rs d");
-    rig.backend.type(kEscape, Millis{10});
+    rig.backend.type(ESCAPE, Millis{10});
     EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
     EXPECT_EQ(rig.written_places(), std::vector<ScreenPlace>{});

@@ -135,17 +135,17 @@ TEST_F(MinefieldTest, GeneratedBoardsKeepTheirPostconditions) {
 // Rounded draws give the last column and row half a stretch of the others and
 // the corner a quarter. Fixed seeds keep it deterministic; the bounds are wide.
 TEST_F(MinefieldTest, LastColumnAndRowGetAboutHalfTheMines) {
-    constexpr int kSize = 20;
-    constexpr int kBoards = 4000;
-    Grid<int> hits(kSize + 1, kSize + 1, 0);
-    for (std::uint32_t seed = 0; seed < kBoards; ++seed) {
+    constexpr int SIZE = 20;
+    constexpr int BOARDS = 4000;
+    Grid<int> hits(SIZE + 1, SIZE + 1, 0);
+    for (std::uint32_t seed = 0; seed < BOARDS; ++seed) {
         game.random.seed(seed);
-        game.state.board_width = kSize;
-        game.state.board_height = kSize;
+        game.state.board_width = SIZE;
+        game.state.board_height = SIZE;
         game.state.bomb_count = 50;
         game.generate_minefield();
-        for (int x = 0; x <= kSize + 1; ++x) {
-            for (int y = 0; y <= kSize + 1; ++y) {
+        for (int x = 0; x <= SIZE + 1; ++x) {
+            for (int y = 0; y <= SIZE + 1; ++y) {
                 if (game.mine_grid(x, y) == MINE_MARK) ++hits(x, y);
             }
         }
@@ -153,21 +153,21 @@ TEST_F(MinefieldTest, LastColumnAndRowGetAboutHalfTheMines) {
     double inner = 0;
     double last_column = 0;
     double last_row = 0;
-    for (int i = 1; i < kSize; ++i) {
-        for (int j = 1; j < kSize; ++j) inner += hits(i, j);
-        last_column += hits(kSize, i);
-        last_row += hits(i, kSize);
+    for (int i = 1; i < SIZE; ++i) {
+        for (int j = 1; j < SIZE; ++j) inner += hits(i, j);
+        last_column += hits(SIZE, i);
+        last_row += hits(i, SIZE);
     }
-    for (int i = 0; i <= kSize + 1; ++i) {
+    for (int i = 0; i <= SIZE + 1; ++i) {
         EXPECT_EQ(hits(0, i), 0);
         EXPECT_EQ(hits(i, 0), 0);
-        EXPECT_EQ(hits(kSize + 1, i), 0);
-        EXPECT_EQ(hits(i, kSize + 1), 0);
+        EXPECT_EQ(hits(SIZE + 1, i), 0);
+        EXPECT_EQ(hits(i, SIZE + 1), 0);
     }
-    const double per_inner_cell = inner / ((kSize - 1) * (kSize - 1));
-    const double column_ratio = last_column / (kSize - 1) / per_inner_cell;
-    const double row_ratio = last_row / (kSize - 1) / per_inner_cell;
-    const double corner_ratio = hits(kSize, kSize) / per_inner_cell;
+    const double per_inner_cell = inner / ((SIZE - 1) * (SIZE - 1));
+    const double column_ratio = last_column / (SIZE - 1) / per_inner_cell;
+    const double row_ratio = last_row / (SIZE - 1) / per_inner_cell;
+    const double corner_ratio = hits(SIZE, SIZE) / per_inner_cell;
     EXPECT_GT(column_ratio, 0.4);
     EXPECT_LT(column_ratio, 0.62);
     EXPECT_GT(row_ratio, 0.4);
@@ -176,8 +176,8 @@ TEST_F(MinefieldTest, LastColumnAndRowGetAboutHalfTheMines) {
     EXPECT_LT(corner_ratio, 0.37);
     // The first column and row are not short of mines: only the far edges are.
     double first_column = 0;
-    for (int j = 1; j < kSize; ++j) first_column += hits(1, j);
-    EXPECT_GT(first_column / (kSize - 1) / per_inner_cell, 0.85);
+    for (int j = 1; j < SIZE; ++j) first_column += hits(1, j);
+    EXPECT_GT(first_column / (SIZE - 1) / per_inner_cell, 0.85);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void Game::show_all_mines() {
         for (float y = 1, last_y = state.board_height; y <= last_y; y += 1) {
             if (cell_at(mine_grid, x, y) != MINE_MARK) continue;
             move_to_cell(console, x, y);
-            console.set_color(palette::kRed);
+            console.set_color(palette::RED);
             console.print_line(glyph_text(GLYPH_MINE));
         }
     }

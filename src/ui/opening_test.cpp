@@ -36,7 +36,7 @@ TEST(Opening, SpaceUncoversTheCursorsRowAndColumn) {
         GameRig rig;
         rig.lay_out(c.layout);
         rig.backend.type_text(c.keys);
-        rig.backend.type(key::plain(key::kEscape));
+        rig.backend.type(key::plain(key::ESCAPE));
         EXPECT_EQ(rig.run_loop(), Ending::LEFT);
 
         EXPECT_EQ(rig.grid_rows(), c.rows);
@@ -53,7 +53,7 @@ TEST(Opening, CursorCellWithACountKeepsItsDigit) {
     GameRig rig;
     rig.lay_out({"...", ".*.", "..."});
     rig.backend.type_text(" ");
-    rig.backend.type(key::plain(key::kEscape));
+    rig.backend.type(key::plain(key::ESCAPE));
     EXPECT_EQ(rig.run_loop(), Ending::LEFT);
     EXPECT_EQ(rig.shown_rows(), (std::vector<std::string>{"111", "1##", "1##"}));
 }
@@ -78,7 +78,7 @@ TEST_F(LossTest, OpeningAMineShowsEveryMineInRedAndEndsAfterAKey) {
         }
     }
     // No message anywhere.
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
         std::string text = console.screen().row_text(row);
         if (row <= 3) text.replace(5, 5, 5, ' ');
         EXPECT_EQ(text, std::string(80, ' ')) << "row " << row;

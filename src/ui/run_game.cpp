@@ -12,10 +12,10 @@ Ending Game::run_game() {
     console.clear();
     title.show_title();
     console.pause(2);
-    console.set_color(palette::kBlink + palette::kRed, palette::kBlack);
+    console.set_color(palette::BLINK + palette::RED, palette::BLACK);
     title.show_title();
     console.pause(2);
-    console.set_color(palette::kWhite, palette::kBlack);
+    console.set_color(palette::WHITE, palette::BLACK);
     console.clear();
     const MenuChoice choice = difficulty.select_difficulty();
     if (const Ending* end = std::get_if<Ending>(&choice)) return *end;

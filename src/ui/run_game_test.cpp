@@ -10,12 +10,12 @@
 namespace qolt::game_test {
 namespace {
 
-constexpr std::int32_t kClock = 12345;
+constexpr std::int32_t CLOCK = 12345;
 
-// The mines that a run seeded from kClock lays on a board of this size.
+// The mines that a run seeded from CLOCK lays on a board of this size.
 MineGrid mines_of_a_run(float width, float height, std::int16_t bombs) {
     VirtualBackend backend;
-    backend.set_seconds_since_midnight(kClock);
+    backend.set_seconds_since_midnight(CLOCK);
     Console console{backend};
     Game game{console};
     game.random_seed_from_clock();
@@ -64,7 +64,7 @@ int first_screen(const std::vector<Screen>& screens, int from, Test test) {
     return -1;
 }
 
-// The keys that flag every mine of the first board of a kClock run, column by column,
+// The keys that flag every mine of the first board of a CLOCK run, column by column,
 // from the cursor at (x, y), which ends on the last mine.
 std::string flags_on_every_mine(int& x, int& y) {
     const MineGrid mines = mines_of_a_run(10, 10, 25);
@@ -85,7 +85,7 @@ bool title_in(const Screen& screen, int fg, bool blink) {
 // 25 blank rows with the board of `game`, as `glyph` draws each cell, from column 6.
 template <typename Glyph>
 std::vector<std::string> screen_with_board(const Game& game, Glyph glyph) {
-    std::vector<std::string> rows(Screen::kRows, std::string(Screen::kCols, ' '));
+    std::vector<std::string> rows(Screen::ROWS, std::string(Screen::COLS, ' '));
     for (int y = 1; y <= static_cast<int>(game.state.board_height); ++y) {
         for (int x = 1; x <= static_cast<int>(game.state.board_width); ++x) {
             rows[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x + 4)] = glyph(x, y);
@@ -96,13 +96,13 @@ std::vector<std::string> screen_with_board(const Game& game, Glyph glyph) {
 
 std::vector<std::string> rows_of(const Screen& screen) {
     std::vector<std::string> rows;
-    for (int row = 1; row <= Screen::kRows; ++row) rows.push_back(screen.row_text(row));
+    for (int row = 1; row <= Screen::ROWS; ++row) rows.push_back(screen.row_text(row));
     return rows;
 }
 
 TEST(WholeRun, BoardOneChosenDuringTheTitleAndWonByFlaggingEveryMine) {
     GameRig rig;
-    rig.backend.set_seconds_since_midnight(kClock);
+    rig.backend.set_seconds_since_midnight(CLOCK);
     rig.backend.recording = true;
     const MineGrid mines = mines_of_a_run(10, 10, 25);
 
@@ -152,7 +152,7 @@ TEST(WholeRun, BoardOneChosenDuringTheTitleAndWonByFlaggingEveryMine) {
 
 TEST(WholeRun, CustomBoardTypedInAndLostOnAMine) {
     GameRig rig;
-    rig.backend.set_seconds_since_midnight(kClock);
+    rig.backend.set_seconds_since_midnight(CLOCK);
     rig.backend.recording = true;
     const MineGrid mines = mines_of_a_run(6, 5, 3);
 
@@ -216,10 +216,10 @@ TEST(WholeRun, CustomBoardTypedInAndLostOnAMine) {
     EXPECT_GT(board, entries);
 }
 
-// Keys for a whole run on the first board, seeded from kClock: "1" once both titles
+// Keys for a whole run on the first board, seeded from CLOCK: "1" once both titles
 // have run their course, then `play`, then, a second later, the key that ends a wait.
 void script_board_one(VirtualBackend& backend, const std::string& play) {
-    backend.set_seconds_since_midnight(kClock);
+    backend.set_seconds_since_midnight(CLOCK);
     backend.type("1", Millis{4500});
     backend.type_text(play);
     backend.type("x", Millis{1000});
@@ -231,7 +231,7 @@ std::string flags_on_every_mine() {
     return flags_on_every_mine(x, y);
 }
 
-// The keys that open the first mine of the first board of a kClock run.
+// The keys that open the first mine of the first board of a CLOCK run.
 std::string opening_a_mine() {
     const MineGrid mines = mines_of_a_run(10, 10, 25);
     int x = 1;
@@ -260,7 +260,7 @@ private:
 };
 
 TEST(RunOnce, EveryEndingComesBackAsItsValue) {
-    const std::string escape = key::plain(key::kEscape);
+    const std::string escape = key::plain(key::ESCAPE);
     struct Case {
         const char* name;
         std::string menu_key;  // in place of "1"
@@ -273,12 +273,12 @@ TEST(RunOnce, EveryEndingComesBackAsItsValue) {
         {"a mine opened", "1", opening_a_mine(), Ending::LOST, true},
         {"Escape in the menu", escape, "", Ending::LEFT, false},
         {"Escape during play", "1", "dd" + escape, Ending::LEFT, false},
-        {"Ctrl+C in custom entry", "4", "12" + key::plain(key::kCtrlC), Ending::BROKEN, true},
+        {"Ctrl+C in custom entry", "4", "12" + key::plain(key::CTRL_C), Ending::BROKEN, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualBackend backend;
-        backend.set_seconds_since_midnight(kClock);
+        backend.set_seconds_since_midnight(CLOCK);
         backend.type(c.menu_key, Millis{4500});
         backend.type_text(c.play);
         if (c.key_ends_it) backend.type("x", Millis{1000});
@@ -312,7 +312,7 @@ public:
 
 TEST(RunOnce, AnEndAtTheLastScreenComesBackInsteadOfTheGamesOwn) {
     EndingAtTheLastScreen backend;
-    backend.type(key::plain(key::kEscape), Millis{4500});
+    backend.type(key::plain(key::ESCAPE), Millis{4500});
     EXPECT_EQ(run_once(backend), Ending::INTERRUPTED);
     EXPECT_EQ(backend.shown().row_text(1).find("Select your difficulty level"), 23U);
 }

@@ -18,7 +18,7 @@ struct LetterCell {
     std::size_t last;
 };
 
-constexpr std::array<LetterCell, 4> kLetterCells{{
+constexpr std::array<LetterCell, 4> LETTER_CELLS{{
     {'Q', 8, 22},
     {'O', 28, 41},
     {'L', 45, 56},
@@ -47,7 +47,7 @@ TEST(TitleArt, InkStaysInsideTheLetterCells) {
             const char c = row[col - 1];
             ASSERT_TRUE(c == '#' || c == ' ') << "art row " << i + 1 << " column " << col;
             bool in_cell = false;
-            for (const LetterCell& cell : kLetterCells) {
+            for (const LetterCell& cell : LETTER_CELLS) {
                 in_cell = in_cell || (col >= cell.first && col <= cell.last);
             }
             if (!in_cell) {
@@ -58,7 +58,7 @@ TEST(TitleArt, InkStaysInsideTheLetterCells) {
 }
 
 TEST(TitleArt, EveryLetterIsNineteenRowsTall) {
-    for (const LetterCell& cell : kLetterCells) {
+    for (const LetterCell& cell : LETTER_CELLS) {
         for (std::size_t i = 0; i < TITLE_ART.size(); ++i) {
             EXPECT_FALSE(runs_in(TITLE_ART[i], cell).empty())
                 << cell.letter << " has no ink on art row " << i + 1;
@@ -69,7 +69,7 @@ TEST(TitleArt, EveryLetterIsNineteenRowsTall) {
 // Strokes are three wide; a wider run belongs to a horizontal bar. A letter has
 // at most a top and a bottom bar, each one to three rows tall.
 TEST(TitleArt, StrokesAreThreeWideAndBarsAtMostThreeRowsTall) {
-    for (const LetterCell& cell : kLetterCells) {
+    for (const LetterCell& cell : LETTER_CELLS) {
         int bar_rows_in_a_row = 0;
         int bars = 0;
         for (std::size_t i = 0; i < TITLE_ART.size(); ++i) {
@@ -88,7 +88,7 @@ TEST(TitleArt, StrokesAreThreeWideAndBarsAtMostThreeRowsTall) {
 
 std::string padded(std::string_view text) {
     std::string row(text);
-    row.resize(static_cast<std::size_t>(Screen::kCols), ' ');
+    row.resize(static_cast<std::size_t>(Screen::COLS), ' ');
     return row;
 }
 
@@ -97,7 +97,7 @@ protected:
     TitleShowing() {
         console.clear();
         // Row 25 never scrolls: a mark there must survive both showings.
-        for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             console.screen().cell(25, col) = Cell{'%', 6, 1, false};
         }
         backend.type("1");
@@ -115,14 +115,14 @@ protected:
         EXPECT_EQ(screen.row_text(23), padded(CREDIT_LINE));
         EXPECT_EQ(screen.row_text(24), padded(""));
         for (int row = 1; row <= 24; ++row) {
-            for (int col = 1; col <= Screen::kCols; ++col) {
+            for (int col = 1; col <= Screen::COLS; ++col) {
                 const Cell& cell = screen.cell(row, col);
                 ASSERT_EQ(cell.fg, fg) << "row " << row << " column " << col;
                 ASSERT_EQ(cell.bg, 0) << "row " << row << " column " << col;
                 ASSERT_EQ(cell.blink, blink) << "row " << row << " column " << col;
             }
         }
-        for (int col = 1; col <= Screen::kCols; ++col) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             ASSERT_EQ(screen.cell(25, col), (Cell{'%', 6, 1, false})) << "row 25 column " << col;
         }
         EXPECT_EQ(screen.cursor_row(), 24);
@@ -157,8 +157,8 @@ TEST(TitleOverAFullScreen, EachTextCoversExactlyItsLength) {
     VirtualBackend backend;
     Console console{backend};
     auto mark = [](int row) { return static_cast<char>('a' + row - 1); };
-    for (int row = 1; row <= Screen::kScrollRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = 1; row <= Screen::SCROLL_ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             console.screen().cell(row, col).ch = static_cast<std::uint8_t>(mark(row));
         }
     }
@@ -183,12 +183,12 @@ TEST(TitleOverAFullScreen, EachTextCoversExactlyItsLength) {
 
     // Lines 1 to 24 are printed over rows 1 to 24; line 25 on the row that the
     // first scroll blanked. Two scrolls then lift them all up by two.
-    for (int row = 1; row <= Screen::kScrollRows; ++row) {
+    for (int row = 1; row <= Screen::SCROLL_ROWS; ++row) {
         const int line = row + 2;
         std::string expected;
         if (line <= 24) {
             expected = texts[static_cast<std::size_t>(line - 1)];
-            expected.resize(static_cast<std::size_t>(Screen::kCols), mark(line));
+            expected.resize(static_cast<std::size_t>(Screen::COLS), mark(line));
         } else {
             expected = padded(line == 25 ? std::string_view{CREDIT_LINE} : "");
         }

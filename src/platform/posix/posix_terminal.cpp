@@ -184,7 +184,7 @@ struct TerminalBackend::Session {
             display.resize(size.ws_row, size.ws_col);
         } else {
             // A terminal that does not say: assume the common 80 x 24.
-            display.resize(Screen::kScrollRows, Screen::kCols);
+            display.resize(Screen::SCROLL_ROWS, Screen::COLS);
         }
         signals::set_crash_bytes(display.crash_bytes());
     }

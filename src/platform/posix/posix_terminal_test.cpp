@@ -181,7 +181,7 @@ TEST_F(Pty, EnterArrivesWhateverCarriageReturnSettingsItFinds) {
     write_input(master, "\r");
     std::deque<std::string> keys;
     backend->read_keys(keys, backend->now() + 1000ms);
-    EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::kEnter)});
+    EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::ENTER)});
     backend.reset();
     struct termios after {};
     ASSERT_EQ(::tcgetattr(slave, &after), 0);
@@ -222,7 +222,7 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
 
     write_input(master, "a\r");
     backend->read_keys(keys, backend->now() + Millis{2000});
-    EXPECT_EQ(keys, (std::deque<std::string>{"a", key::plain(key::kEnter)}));
+    EXPECT_EQ(keys, (std::deque<std::string>{"a", key::plain(key::ENTER)}));
 
     // An arrow whose bytes come 10 ms apart is still one key.
     keys.clear();
@@ -233,7 +233,7 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     });
     backend->read_keys(keys, backend->now() + Millis{2000});
     rest.join();
-    EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+    EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
 
     // A lone Escape counts once its wait has passed without more.
     keys.clear();
@@ -241,8 +241,8 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     const Millis start = backend->now();
     backend->read_keys(keys, std::nullopt);
     const Millis waited = backend->now() - start;
-    EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::kEscape)});
-    EXPECT_GE(waited, KeyDecoder::kEscapeWait - Millis{5});
+    EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::ESCAPE)});
+    EXPECT_GE(waited, KeyDecoder::ESCAPE_WAIT - Millis{5});
     EXPECT_LT(waited, Millis{1000});
 }
 
@@ -261,13 +261,13 @@ TEST_F(Pty, ASequenceSplitByAReadIsOneKeyHoweverLateTheNextRead) {
         write_input(master, c.first);
         wait_readable(slave);
         // Returns before the Escape wait is over, with the first half taken in.
-        backend->read_keys(keys, backend->now() + KeyDecoder::kEscapeWait / 2);
+        backend->read_keys(keys, backend->now() + KeyDecoder::ESCAPE_WAIT / 2);
         ASSERT_EQ(keys, std::deque<std::string>{});
-        std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 3);
+        std::this_thread::sleep_for(KeyDecoder::ESCAPE_WAIT * 3);
         write_input(master, c.rest);
         wait_readable(slave);
         backend->read_keys(keys, backend->now() + 1000ms);
-        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
         backend.reset();
     }
 }
@@ -292,7 +292,7 @@ TEST_F(Pty, EightBitControlsAreReadAsTheLocaleSendsThem) {
         write_input(master, c.bytes);
         std::deque<std::string> keys;
         backend->read_keys(keys, backend->now() + 1000ms);
-        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::kUp)});
+        EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
         backend.reset();
     }
     if (old_lc_all != nullptr) {

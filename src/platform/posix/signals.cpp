@@ -14,8 +14,8 @@
 namespace qolt::signals {
 namespace {
 
-constexpr std::array kExitSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array EXIT_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array CRASH_SIGNALS{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // The others that end the process by default and that the game has no use for: they give
 // the terminal back as a crash does.
 constexpr std::array OTHER_FATAL_SIGNALS{SIGALRM,   SIGUSR1, SIGUSR2, SIGPIPE, SIGPROF,
@@ -114,7 +114,7 @@ void install_one(int signal, void (*handler)(int), int flags) {
     // A signal ignored by whoever started us (nohup, a shell without job control) stays so.
     const bool may_ignore =
         signal != SIGCONT && signal != SIGWINCH &&
-        std::find(kCrashSignals.begin(), kCrashSignals.end(), signal) == kCrashSignals.end();
+        std::find(CRASH_SIGNALS.begin(), CRASH_SIGNALS.end(), signal) == CRASH_SIGNALS.end();
     if (may_ignore && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
         return;
     set_handler(signal, handler, flags);
@@ -196,8 +196,8 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
     g_output_fd = output_fd;
     g_saved_termios = saved;
     // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
-    for (int signal : kExitSignals) install_one(signal, on_exit_signal, 0);
-    for (int signal : kCrashSignals) install_one(signal, on_crash_signal, 0);
+    for (int signal : EXIT_SIGNALS) install_one(signal, on_exit_signal, 0);
+    for (int signal : CRASH_SIGNALS) install_one(signal, on_crash_signal, 0);
     for_other_fatal_signals([](int signal) { install_one(signal, on_crash_signal, 0); });
     install_one(SIGTSTP, on_stop_signal, SA_RESTART);
     install_one(SIGCONT, on_continue_signal, SA_RESTART);
@@ -206,8 +206,8 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
 }
 
 void uninstall() {
-    for (int signal : kExitSignals) uninstall_one(signal);
-    for (int signal : kCrashSignals) uninstall_one(signal);
+    for (int signal : EXIT_SIGNALS) uninstall_one(signal);
+    for (int signal : CRASH_SIGNALS) uninstall_one(signal);
     for_other_fatal_signals(uninstall_one);
     uninstall_one(SIGTSTP);
     uninstall_one(SIGCONT);

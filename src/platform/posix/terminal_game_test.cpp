@@ -42,7 +42,7 @@ public:
         term_.feed(out);
         bytes.push_back(out.size());
         if (!per_key.empty()) per_key.back() += out.size();
-        const int rows_shown = std::min(config_.rows, Screen::kRows);
+        const int rows_shown = std::min(config_.rows, Screen::ROWS);
         EXPECT_EQ(term_.errors(), std::vector<std::string>{}) << "screen " << bytes.size();
         EXPECT_EQ(difference(term_, screen, rows_shown, config_.utf8), "")
             << "screen " << bytes.size();
@@ -66,7 +66,7 @@ private:
     AnsiInterpreter term_;
 };
 
-const std::string kEscape = key::plain(key::kEscape);
+const std::string ESCAPE = key::plain(key::ESCAPE);
 
 struct GameRun {
     InterpretingBackend backend;
@@ -114,7 +114,7 @@ TEST(ScreenEncoderGame, EveryScreenOfRealRunsShowsAsTheModel) {
             EXPECT_GT(run.backend.bytes.size(), script.keys.size());
             if (script.last_screen_shows != 0) {
                 bool found = false;
-                for (int row = 1; row <= Screen::kRows; ++row)
+                for (int row = 1; row <= Screen::ROWS; ++row)
                     found = found || run.backend.shown().row_text(row).find(
                                          script.last_screen_shows) != std::string::npos;
                 EXPECT_TRUE(found) << "no " << script.last_screen_shows << " on the last screen";
@@ -131,7 +131,7 @@ std::vector<std::size_t> bytes_of_keys(const TerminalConfig& config, std::string
     run.type(setup);
     std::size_t before = 0;
     run.type(keys);
-    run.backend.type(kEscape, Millis{100});
+    run.backend.type(ESCAPE, Millis{100});
     run.play();
     // The keys of interest come before the Escape that ends the run.
     const std::vector<std::size_t>& all = run.backend.per_key;

@@ -14,18 +14,18 @@ namespace qolt {
 namespace {
 
 // Larger than any entry the terminfo compiler writes.
-constexpr std::size_t kMaxEntrySize = 32768;
+constexpr std::size_t MAX_ENTRY_SIZE = 32768;
 
 // Only a regular file of an entry's size is read.
 std::optional<std::string> read_entry(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<std::uintmax_t>(info.st_size) > kMaxEntrySize)
+        static_cast<std::uintmax_t>(info.st_size) > MAX_ENTRY_SIZE)
         return std::nullopt;
     // A piece at a time: an entry is a few kilobytes, and the game's memory is small.
     std::string bytes;
     std::array<char, 4096> piece{};
-    while (bytes.size() < kMaxEntrySize) {
+    while (bytes.size() < MAX_ENTRY_SIZE) {
         const ssize_t n = ::read(fd, piece.data(), piece.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
@@ -65,8 +65,8 @@ TerminalEnvironment environment_from_process() {
 }
 
 std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
-    static constexpr std::array<const char*, 3> kSystem{"/etc/terminfo", "/lib/terminfo",
-                                                        "/usr/share/terminfo"};
+    static constexpr std::array<const char*, 3> SYSTEM{"/etc/terminfo", "/lib/terminfo",
+                                                       "/usr/share/terminfo"};
     std::vector<std::string> dirs;
     if (env.terminfo && !env.terminfo->empty()) dirs.push_back(*env.terminfo);
     if (env.home && !env.home->empty()) dirs.push_back(*env.home + "/.terminfo");
@@ -76,7 +76,7 @@ std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
             const std::size_t colon = list.find(':');
             const std::string_view dir = list.substr(0, colon);
             if (dir.empty()) {
-                dirs.insert(dirs.end(), kSystem.begin(), kSystem.end());
+                dirs.insert(dirs.end(), SYSTEM.begin(), SYSTEM.end());
             } else {
                 dirs.emplace_back(dir);
             }
@@ -84,7 +84,7 @@ std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
             list.remove_prefix(colon + 1);
         }
     }
-    dirs.insert(dirs.end(), kSystem.begin(), kSystem.end());
+    dirs.insert(dirs.end(), SYSTEM.begin(), SYSTEM.end());
     return dirs;
 }
 
@@ -98,9 +98,9 @@ std::optional<std::string> find_entry(const TerminalEnvironment& env) {
         return std::nullopt;
     for (const std::string& dir : terminfo_directories(env)) {
         // Entries sit under their first letter, or its code in hexadecimal on some systems.
-        static constexpr std::string_view kHex = "0123456789abcdef";
+        static constexpr std::string_view HEX = "0123456789abcdef";
         const auto first = static_cast<unsigned char>(term[0]);
-        const std::string hex{kHex[first >> 4U], kHex[first & 15U]};
+        const std::string hex{HEX[first >> 4U], HEX[first & 15U]};
         for (const std::string& sub : {std::string(1, term[0]), hex}) {
             std::string path = dir;
             path.append("/").append(sub).append("/").append(term);

@@ -20,35 +20,35 @@ struct NamedKey {
     }
 };
 constexpr std::array<NamedKey, 28> NAMED_KEYS{{
-    {"Enter", key::kEnter, 0},
-    {"Escape", key::kEscape, 0},
-    {"Backspace", key::kBackspace, 0},
+    {"Enter", key::ENTER, 0},
+    {"Escape", key::ESCAPE, 0},
+    {"Backspace", key::BACKSPACE, 0},
     {"Tab", '\t', 0},
-    {"Home", 0, key::kHome},
-    {"ArrowUp", 0, key::kUp},
-    {"PageUp", 0, key::kPageUp},
-    {"ArrowLeft", 0, key::kLeft},
-    {"ArrowRight", 0, key::kRight},
-    {"End", 0, key::kEnd},
-    {"ArrowDown", 0, key::kDown},
-    {"PageDown", 0, key::kPageDown},
-    {"Insert", 0, key::kInsert},
-    {"Delete", 0, key::kDelete},
-    {"F1", 0, key::kF1},
-    {"F2", 0, key::kF1 + 1},
-    {"F3", 0, key::kF1 + 2},
-    {"F4", 0, key::kF1 + 3},
-    {"F5", 0, key::kF1 + 4},
-    {"F6", 0, key::kF1 + 5},
-    {"F7", 0, key::kF1 + 6},
-    {"F8", 0, key::kF1 + 7},
-    {"F9", 0, key::kF1 + 8},
-    {"F10", 0, key::kF1 + 9},
-    {"F11", 0, key::kF11},
-    {"F12", 0, key::kF12},
+    {"Home", 0, key::HOME},
+    {"ArrowUp", 0, key::UP},
+    {"PageUp", 0, key::PAGE_UP},
+    {"ArrowLeft", 0, key::LEFT},
+    {"ArrowRight", 0, key::RIGHT},
+    {"End", 0, key::END},
+    {"ArrowDown", 0, key::DOWN},
+    {"PageDown", 0, key::PAGE_DOWN},
+    {"Insert", 0, key::INSERT},
+    {"Delete", 0, key::DELETE_KEY},
+    {"F1", 0, key::F1},
+    {"F2", 0, key::F1 + 1},
+    {"F3", 0, key::F1 + 2},
+    {"F4", 0, key::F1 + 3},
+    {"F5", 0, key::F1 + 4},
+    {"F6", 0, key::F1 + 5},
+    {"F7", 0, key::F1 + 6},
+    {"F8", 0, key::F1 + 7},
+    {"F9", 0, key::F1 + 8},
+    {"F10", 0, key::F1 + 9},
+    {"F11", 0, key::F11},
+    {"F12", 0, key::F12},
     // Older names for the same keys.
-    {"Esc", key::kEscape, 0},
-    {"Del", 0, key::kDelete},
+    {"Esc", key::ESCAPE, 0},
+    {"Del", 0, key::DELETE_KEY},
 }};
 
 Modifier modifier_of(const BrowserKey& event) {
@@ -85,8 +85,8 @@ std::optional<char32_t> single_code_point(std::string_view text) {
         if ((byte & 0xC0U) != 0x80) return std::nullopt;
         code = (code << 6) | (byte & 0x3FU);
     }
-    constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    constexpr std::array<char32_t, 5> SMALLEST{0, 0, 0x80, 0x800, 0x10000};
+    if (code < SMALLEST[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return std::nullopt;
     return code;
 }
@@ -126,7 +126,7 @@ std::string alt_text(std::string_view code) {
 // Ctrl with a letter is the letter's control character; the layout's letter
 // counts, and the physical key's where the layout has no Latin letters.
 std::string ctrl_text(const BrowserKey& event, std::optional<char32_t> character) {
-    if (character && *character == U' ') return key::plain(key::kSpace);
+    if (character && *character == U' ') return key::plain(key::SPACE);
     char letter = 0;
     if (character && *character < 0x80) {
         const auto c = static_cast<char>(*character);

@@ -17,7 +17,7 @@ namespace {
 std::string ext(unsigned char scan_code) { return key::extended(scan_code); }
 std::string ch(unsigned char c) { return key::plain(static_cast<char>(c)); }
 
-enum Mods : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8 };
+enum Mods : unsigned { NONE = 0, SHIFT = 1, CTRL = 2, ALT = 4, META = 8 };
 
 struct Case {
     const char* key;
@@ -30,99 +30,99 @@ struct Case {
 BrowserKey event_of(const Case& c) {
     return {c.key,
             c.code,
-            (c.mods & kShift) != 0,
-            (c.mods & kCtrl) != 0,
-            (c.mods & kAlt) != 0,
-            (c.mods & kMeta) != 0};
+            (c.mods & SHIFT) != 0,
+            (c.mods & CTRL) != 0,
+            (c.mods & ALT) != 0,
+            (c.mods & META) != 0};
 }
 
 TEST(BrowserKeys, Table) {
     const std::vector<Case> cases{
         // The game's own keys: characters, with the page's default action stopped.
-        {"w", "KeyW", kNone, "w", false},
-        {"W", "KeyW", kShift, "W", false},
-        {" ", "Space", kNone, ch(key::kSpace), false},
-        {"Enter", "Enter", kNone, ch(key::kEnter), false},
-        {"Enter", "NumpadEnter", kNone, ch(key::kEnter), false},
-        {"Escape", "Escape", kNone, ch(key::kEscape), false},
-        {"Backspace", "Backspace", kNone, ch(key::kBackspace), false},
-        {"1", "Digit1", kNone, "1", false},
-        {"7", "Numpad7", kNone, "7", false},
-        {".", "NumpadDecimal", kNone, ".", false},
-        {"Tab", "Tab", kNone, ch('\t'), false},
-        {"Tab", "Tab", kShift, ext(15), false},
+        {"w", "KeyW", NONE, "w", false},
+        {"W", "KeyW", SHIFT, "W", false},
+        {" ", "Space", NONE, ch(key::SPACE), false},
+        {"Enter", "Enter", NONE, ch(key::ENTER), false},
+        {"Enter", "NumpadEnter", NONE, ch(key::ENTER), false},
+        {"Escape", "Escape", NONE, ch(key::ESCAPE), false},
+        {"Backspace", "Backspace", NONE, ch(key::BACKSPACE), false},
+        {"1", "Digit1", NONE, "1", false},
+        {"7", "Numpad7", NONE, "7", false},
+        {".", "NumpadDecimal", NONE, ".", false},
+        {"Tab", "Tab", NONE, ch('\t'), false},
+        {"Tab", "Tab", SHIFT, ext(15), false},
         // A character of the code page's upper half is its code there.
-        {"\xc3\xa9", "KeyE", kNone, ch(0x82), false},
-        {"\xe2\x96\x88", "KeyQ", kNone, ch(219), false},
+        {"\xc3\xa9", "KeyE", NONE, ch(0x82), false},
+        {"\xe2\x96\x88", "KeyQ", NONE, ch(219), false},
 
         // Keys without a character: 0 and the scan code, in all four forms.
-        {"ArrowUp", "ArrowUp", kNone, ext(key::kUp), false},
-        {"ArrowDown", "ArrowDown", kShift, ext(key::kDown), false},
-        {"ArrowLeft", "ArrowLeft", kCtrl, ext(115), true},
-        {"ArrowRight", "ArrowRight", kAlt, ext(157), true},
-        {"Home", "Home", kNone, ext(key::kHome), false},
-        {"Home", "Numpad7", kNone, ext(key::kHome), false},
-        {"End", "End", kCtrl, ext(117), true},
-        {"PageUp", "PageUp", kNone, ext(key::kPageUp), false},
-        {"PageDown", "PageDown", kAlt, ext(161), true},
-        {"Insert", "Insert", kNone, ext(key::kInsert), false},
-        {"Delete", "Delete", kNone, ext(key::kDelete), false},
-        {"Delete", "Delete", kCtrl, ext(147), true},
-        {"Del", "NumpadDecimal", kNone, ext(key::kDelete), false},
-        {"F1", "F1", kNone, ext(key::kF1), true},
-        {"F10", "F10", kShift, ext(93), true},
-        {"F11", "F11", kNone, ext(key::kF11), true},
-        {"F12", "F12", kCtrl, ext(138), true},
-        {"F5", "F5", kNone, ext(63), true},
-        {"F4", "F4", kAlt, ext(107), true},
+        {"ArrowUp", "ArrowUp", NONE, ext(key::UP), false},
+        {"ArrowDown", "ArrowDown", SHIFT, ext(key::DOWN), false},
+        {"ArrowLeft", "ArrowLeft", CTRL, ext(115), true},
+        {"ArrowRight", "ArrowRight", ALT, ext(157), true},
+        {"Home", "Home", NONE, ext(key::HOME), false},
+        {"Home", "Numpad7", NONE, ext(key::HOME), false},
+        {"End", "End", CTRL, ext(117), true},
+        {"PageUp", "PageUp", NONE, ext(key::PAGE_UP), false},
+        {"PageDown", "PageDown", ALT, ext(161), true},
+        {"Insert", "Insert", NONE, ext(key::INSERT), false},
+        {"Delete", "Delete", NONE, ext(key::DELETE_KEY), false},
+        {"Delete", "Delete", CTRL, ext(147), true},
+        {"Del", "NumpadDecimal", NONE, ext(key::DELETE_KEY), false},
+        {"F1", "F1", NONE, ext(key::F1), true},
+        {"F10", "F10", SHIFT, ext(93), true},
+        {"F11", "F11", NONE, ext(key::F11), true},
+        {"F12", "F12", CTRL, ext(138), true},
+        {"F5", "F5", NONE, ext(63), true},
+        {"F4", "F4", ALT, ext(107), true},
 
         // Ctrl: control characters; the browser keeps its shortcuts.
-        {"c", "KeyC", kCtrl, ch(key::kCtrlC), true},
-        {"C", "KeyC", kCtrl | kShift, ch(key::kCtrlC), true},
-        {"r", "KeyR", kCtrl, ch(18), true},
-        {"w", "KeyW", kCtrl, ch(23), true},
-        {"t", "KeyT", kCtrl, ch(20), true},
-        {"\xd1\x81", "KeyC", kCtrl, ch(key::kCtrlC), true},  // a Cyrillic layout
-        {"[", "BracketLeft", kCtrl, ch(key::kEscape), true},
-        {"Enter", "Enter", kCtrl, ch('\n'), true},
-        {"Backspace", "Backspace", kCtrl, ch(127), true},
-        {"1", "Digit1", kCtrl, "", true},
+        {"c", "KeyC", CTRL, ch(key::CTRL_C), true},
+        {"C", "KeyC", CTRL | SHIFT, ch(key::CTRL_C), true},
+        {"r", "KeyR", CTRL, ch(18), true},
+        {"w", "KeyW", CTRL, ch(23), true},
+        {"t", "KeyT", CTRL, ch(20), true},
+        {"\xd1\x81", "KeyC", CTRL, ch(key::CTRL_C), true},  // a Cyrillic layout
+        {"[", "BracketLeft", CTRL, ch(key::ESCAPE), true},
+        {"Enter", "Enter", CTRL, ch('\n'), true},
+        {"Backspace", "Backspace", CTRL, ch(127), true},
+        {"1", "Digit1", CTRL, "", true},
 
         // Alt: the scan code of the physical key, whatever the layout types.
-        {"q", "KeyQ", kAlt, ext(16), true},
-        {"a", "KeyQ", kAlt, ext(16), true},  // AZERTY: the key where a US Q is
-        {"m", "KeyM", kAlt, ext(50), true},
-        {"\xc3\xa5", "KeyA", kAlt, ext(30), true},  // a Mac's Option+A
-        {"1", "Digit1", kAlt, ext(120), true},
-        {"0", "Digit0", kAlt, ext(129), true},
-        {"<", "IntlBackslash", kAlt, "", true},  // no PC code for the key beside left Shift
-        {"{", "BracketLeft", kAlt | kShift, ext(26), true},
-        {"Escape", "Escape", kAlt, ext(1), true},
-        {"Enter", "Enter", kAlt, ext(28), true},
+        {"q", "KeyQ", ALT, ext(16), true},
+        {"a", "KeyQ", ALT, ext(16), true},  // AZERTY: the key where a US Q is
+        {"m", "KeyM", ALT, ext(50), true},
+        {"\xc3\xa5", "KeyA", ALT, ext(30), true},  // a Mac's Option+A
+        {"1", "Digit1", ALT, ext(120), true},
+        {"0", "Digit0", ALT, ext(129), true},
+        {"<", "IntlBackslash", ALT, "", true},  // no PC code for the key beside left Shift
+        {"{", "BracketLeft", ALT | SHIFT, ext(26), true},
+        {"Escape", "Escape", ALT, ext(1), true},
+        {"Enter", "Enter", ALT, ext(28), true},
         // Ctrl and Alt together is AltGr on some systems: its character counts.
-        {"@", "KeyQ", kCtrl | kAlt, "@", true},
+        {"@", "KeyQ", CTRL | ALT, "@", true},
 
         // No text: the key is dropped, and the browser does what it does with it.
-        {"Shift", "ShiftLeft", kShift, "", true},
-        {"Control", "ControlLeft", kCtrl, "", true},
-        {"Alt", "AltLeft", kAlt, "", true},
-        {"CapsLock", "CapsLock", kNone, "", true},
-        {"Dead", "BracketLeft", kNone, "", true},
-        {"Unidentified", "", kNone, "", true},
-        {"Process", "KeyA", kNone, "", true},
-        {"AudioVolumeUp", "AudioVolumeUp", kNone, "", true},
-        {"F13", "F13", kNone, "", true},
-        {"r", "KeyR", kMeta, "", true},
-        {"ArrowLeft", "ArrowLeft", kMeta, "", true},
-        {"\xe4\xb8\xad", "KeyA", kNone, "", true},  // no such character in the code page
-        {"\xe2\x86\x90", "KeyA", kNone, "", true},  // "←", code 27 there: never Escape
-        {"\xf0\x9f\x98\x80", "", kNone, "", true},
-        {"ab", "KeyA", kNone, "", true},
-        {"\xc3", "KeyA", kNone, "", true},          // cut short
-        {"\xc0\x80", "KeyA", kNone, "", true},      // overlong
-        {"\xed\xa0\x80", "KeyA", kNone, "", true},  // a surrogate
-        {"\x7f", "", kNone, "", true},
-        {"", "", kNone, "", true},
+        {"Shift", "ShiftLeft", SHIFT, "", true},
+        {"Control", "ControlLeft", CTRL, "", true},
+        {"Alt", "AltLeft", ALT, "", true},
+        {"CapsLock", "CapsLock", NONE, "", true},
+        {"Dead", "BracketLeft", NONE, "", true},
+        {"Unidentified", "", NONE, "", true},
+        {"Process", "KeyA", NONE, "", true},
+        {"AudioVolumeUp", "AudioVolumeUp", NONE, "", true},
+        {"F13", "F13", NONE, "", true},
+        {"r", "KeyR", META, "", true},
+        {"ArrowLeft", "ArrowLeft", META, "", true},
+        {"\xe4\xb8\xad", "KeyA", NONE, "", true},  // no such character in the code page
+        {"\xe2\x86\x90", "KeyA", NONE, "", true},  // "←", code 27 there: never Escape
+        {"\xf0\x9f\x98\x80", "", NONE, "", true},
+        {"ab", "KeyA", NONE, "", true},
+        {"\xc3", "KeyA", NONE, "", true},          // cut short
+        {"\xc0\x80", "KeyA", NONE, "", true},      // overlong
+        {"\xed\xa0\x80", "KeyA", NONE, "", true},  // a surrogate
+        {"\x7f", "", NONE, "", true},
+        {"", "", NONE, "", true},
     };
     for (const Case& c : cases) {
         const BrowserKey event = event_of(c);

@@ -14,8 +14,8 @@ namespace {
 qolt::WebBackend* open_backend = nullptr;
 
 // The page writes a key event's key and code here before it calls qolt_key_down.
-constexpr std::size_t kFieldSize = 64;
-std::array<char, 2 * kFieldSize> key_event_fields{};
+constexpr std::size_t FIELD_SIZE = 64;
+std::array<char, 2 * FIELD_SIZE> key_event_fields{};
 
 }  // namespace
 
@@ -62,11 +62,11 @@ EMSCRIPTEN_KEEPALIVE char* qolt_key_fields() { return key_event_fields.data(); }
 // Bits of `modifiers`: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta. Returns 1 when the page
 // should stop the browser's own action for the key.
 EMSCRIPTEN_KEEPALIVE int qolt_key_down(int modifiers) {
-    key_event_fields[kFieldSize - 1] = '\0';
-    key_event_fields[2 * kFieldSize - 1] = '\0';
+    key_event_fields[FIELD_SIZE - 1] = '\0';
+    key_event_fields[2 * FIELD_SIZE - 1] = '\0';
     qolt::BrowserKey event;
     event.key = key_event_fields.data();
-    event.code = key_event_fields.data() + kFieldSize;
+    event.code = key_event_fields.data() + FIELD_SIZE;
     event.shift = (modifiers & 1) != 0;
     event.ctrl = (modifiers & 2) != 0;
     event.alt = (modifiers & 4) != 0;
@@ -77,8 +77,8 @@ EMSCRIPTEN_KEEPALIVE int qolt_key_down(int modifiers) {
 
 // `button`: 1 left, 2 middle, 3 right; `row` 1 to 25 and `col` 1 to 80 of the screen.
 EMSCRIPTEN_KEEPALIVE void qolt_click(int button, int row, int col) {
-    if (!open_backend || button < 1 || button > 3 || row < 1 || row > qolt::Screen::kRows ||
-        col < 1 || col > qolt::Screen::kCols)
+    if (!open_backend || button < 1 || button > 3 || row < 1 || row > qolt::Screen::ROWS ||
+        col < 1 || col > qolt::Screen::COLS)
         return;
     open_backend->click({static_cast<qolt::MouseButton>(button), row, col});
 }
@@ -109,8 +109,8 @@ void WebBackend::click(const Click& at) {
 
 void WebBackend::present(const Screen& screen) {
     std::size_t at = 0;
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             const Cell& cell = screen.cell(row, col);
             frame_[at++] = static_cast<std::uint16_t>(cp437_to_unicode(cell.ch));
             frame_[at++] =

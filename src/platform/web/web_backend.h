@@ -34,8 +34,8 @@ public:
     // What the page reads at each present: for every cell its character as a
     // UTF-16 unit and its colours (foreground, background << 4, blink << 7),
     // then the cursor's row, column and whether it shows.
-    static constexpr std::size_t kCells = 25 * 80;
-    using Frame = std::array<std::uint16_t, 2 * kCells + 3>;
+    static constexpr std::size_t CELLS = 25 * 80;
+    using Frame = std::array<std::uint16_t, 2 * CELLS + 3>;
 
 private:
     std::deque<std::string> arrived_;

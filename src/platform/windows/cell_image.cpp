@@ -23,8 +23,8 @@ ConsoleCell console_cell(const Cell& cell, bool blink_hidden) {
 }
 
 bool shows_blinking(const Screen& screen, int first_row, int rows) {
-    for (int row = first_row; row < first_row + rows && row <= Screen::kRows; ++row) {
-        for (int col = 1; col <= Screen::kCols; ++col) {
+    for (int row = first_row; row < first_row + rows && row <= Screen::ROWS; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
             const Cell& cell = screen.cell(row, col);
             if (cell.blink && !shows_blank(cell) && cell.fg != cell.bg) return true;
         }
@@ -35,7 +35,7 @@ bool shows_blinking(const Screen& screen, int first_row, int rows) {
 void CellImage::reset(int rows, int first_row) {
     rows_ = rows;
     first_row_ = first_row;
-    const auto size = static_cast<std::size_t>(rows * Screen::kCols);
+    const auto size = static_cast<std::size_t>(rows * Screen::COLS);
     cells_.assign(size, ConsoleCell{});
     shown_.assign(size, ConsoleCell{});
     known_ = false;
@@ -46,10 +46,10 @@ std::vector<CellRect> CellImage::update(const Screen& screen, bool blink_hidden)
     for (int row = 0; row < rows_; ++row) {
         const int model_row = first_row_ + row;
         int run_start = -1;
-        for (int col = 0; col <= Screen::kCols; ++col) {
+        for (int col = 0; col <= Screen::COLS; ++col) {
             bool changed = false;
-            if (col < Screen::kCols) {
-                const auto at = static_cast<std::size_t>(row * Screen::kCols + col);
+            if (col < Screen::COLS) {
+                const auto at = static_cast<std::size_t>(row * Screen::COLS + col);
                 cells_[at] = console_cell(screen.cell(model_row, col + 1), blink_hidden);
                 changed = !known_ || cells_[at] != shown_[at];
                 shown_[at] = cells_[at];
@@ -62,7 +62,7 @@ std::vector<CellRect> CellImage::update(const Screen& screen, bool blink_hidden)
         }
     }
     known_ = true;
-    if (runs.size() <= kMaxRuns) return runs;
+    if (runs.size() <= MAX_RUNS) return runs;
     CellRect around = runs.front();
     for (const CellRect& run : runs) {
         around.left = std::min(around.left, run.left);

@@ -48,7 +48,7 @@ public:
 
     // A change of more runs of cells than this is written as one rectangle around them
     // all: one call instead of many, and the console never shows half of it.
-    static constexpr std::size_t kMaxRuns = 4;
+    static constexpr std::size_t MAX_RUNS = 4;
 
     // Brings the image to `screen` (blinking cells hidden or not) and returns what to
     // write of it: each run of cells that differs from what the console shows, or the
@@ -58,7 +58,7 @@ public:
     const std::vector<ConsoleCell>& cells() const { return cells_; }
 
 private:
-    int rows_ = Screen::kRows;
+    int rows_ = Screen::ROWS;
     int first_row_ = 1;
     bool known_ = false;
     std::vector<ConsoleCell> cells_;

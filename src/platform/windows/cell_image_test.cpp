@@ -136,7 +136,7 @@ TEST(CellImage, OneCursorMoveWritesTwoCells) {
     // Apart in time, so that the game shows the screen after each key.
     rig.backend.type("s", Millis{100});
     rig.backend.type("d", Millis{100});
-    rig.backend.type(key::plain(key::kEscape), Millis{100});
+    rig.backend.type(key::plain(key::ESCAPE), Millis{100});
     rig.run_loop();
     const std::vector<Screen>& screens = rig.backend.presented;
     ASSERT_GE(screens.size(), 3U);

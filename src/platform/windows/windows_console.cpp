@@ -22,10 +22,10 @@ namespace qolt {
 namespace {
 
 // Each phase of the blink, shown and hidden, as a console's cursor blinks.
-constexpr Millis kBlinkPhase{500};
+constexpr Millis BLINK_PHASE{500};
 // Windows ends a process about five seconds after its window is closed or the user
 // logs off; the console is given back well before that.
-constexpr DWORD kGiveBackWait = 4000;
+constexpr DWORD GIVE_BACK_WAIT = 4000;
 
 // What the console event handler (on a thread of its own) shares with the game.
 std::atomic<bool> g_interrupted{false};
@@ -65,7 +65,7 @@ BOOL WINAPI console_event_handler(DWORD event) {
     }
     g_interrupted = true;
     SetEvent(g_wake);
-    if (WaitForSingleObject(g_given_back, kGiveBackWait) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(g_given_back, GIVE_BACK_WAIT) != WAIT_OBJECT_0) {
         SetConsoleCursorInfo(g_output, &g_saved_cursor);
         SetConsoleMode(g_input, found_input_mode());
     }
@@ -143,9 +143,9 @@ struct WindowsConsoleBackend::Session {
         return true;
     }
 
-    bool blink_hidden() const { return ((tick_now() - blink_epoch) / kBlinkPhase) % 2 == 1; }
+    bool blink_hidden() const { return ((tick_now() - blink_epoch) / BLINK_PHASE) % 2 == 1; }
     Millis next_blink_turn(Millis now) const {
-        return blink_epoch + ((now - blink_epoch) / kBlinkPhase + 1) * kBlinkPhase;
+        return blink_epoch + ((now - blink_epoch) / BLINK_PHASE + 1) * BLINK_PHASE;
     }
     bool blinking() const {
         return have_last && !view.too_small() &&
@@ -157,8 +157,7 @@ struct WindowsConsoleBackend::Session {
         const auto& cells = image.cells();
         for (int row = rect.top; row <= rect.bottom; ++row) {
             for (int col = rect.left; col <= rect.right; ++col) {
-                const ConsoleCell& cell =
-                    cells[static_cast<std::size_t>(row * Screen::kCols + col)];
+                const ConsoleCell& cell = cells[static_cast<std::size_t>(row * Screen::COLS + col)];
                 CHAR_INFO info{};
                 // The console's records are unions; Unicode is the member written.
                 info.Char.UnicodeChar = static_cast<WCHAR>(cell.ch);  // NOLINT(*-union-access)
@@ -260,7 +259,7 @@ struct WindowsConsoleBackend::Session {
     // handler saw. While only the notice shows, the viewport holds them back.
     void read_input(std::deque<std::string>& keys, bool ctrl_c) {
         std::deque<std::string> arrived;
-        if (ctrl_c) arrived.push_back(key::plain(key::kCtrlC));
+        if (ctrl_c) arrived.push_back(key::plain(key::CTRL_C));
         bool resized = false;
         std::array<INPUT_RECORD, 64> records{};
         for (;;) {

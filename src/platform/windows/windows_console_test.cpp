@@ -124,7 +124,7 @@ TEST_F(WindowsConsole, KeysFromTheInputQueueAsKeyTexts) {
     std::deque<std::string> keys;
     backend->read_keys(keys, std::nullopt);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
-              (std::vector<std::string>{"w", key::extended(key::kUp), "\x1b", "\x03"}));
+              (std::vector<std::string>{"w", key::extended(key::UP), "\x1b", "\x03"}));
 }
 
 MOUSE_EVENT_RECORD mouse_event(SHORT x, SHORT y, DWORD buttons, DWORD flags = 0) {
@@ -313,7 +313,7 @@ TEST_F(WindowsConsole, CtrlCAsAnEventIsTheKey) {
     std::deque<std::string> keys;
     backend->read_keys(keys, backend->now() + Millis{5000});
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
-              (std::vector<std::string>{key::plain(key::kCtrlC)}));
+              (std::vector<std::string>{key::plain(key::CTRL_C)}));
 }
 
 }  // namespace

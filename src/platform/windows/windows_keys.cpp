@@ -12,21 +12,21 @@ namespace {
 // itself differs between the grey keys and the keypad's, and synthesised input
 // often has none.
 std::optional<unsigned char> extended_scan_code(std::uint16_t virtual_key) {
-    if (virtual_key >= win::kVkF1 && virtual_key <= win::kVkF10)
-        return static_cast<unsigned char>(key::kF1 + (virtual_key - win::kVkF1));
+    if (virtual_key >= win::VKEY_F1 && virtual_key <= win::VKEY_F10)
+        return static_cast<unsigned char>(key::F1 + (virtual_key - win::VKEY_F1));
     switch (virtual_key) {
-    case win::kVkF11: return key::kF11;
-    case win::kVkF12: return key::kF12;
-    case win::kVkHome: return key::kHome;
-    case win::kVkUp: return key::kUp;
-    case win::kVkPrior: return key::kPageUp;
-    case win::kVkLeft: return key::kLeft;
-    case win::kVkRight: return key::kRight;
-    case win::kVkEnd: return key::kEnd;
-    case win::kVkDown: return key::kDown;
-    case win::kVkNext: return key::kPageDown;
-    case win::kVkInsert: return key::kInsert;
-    case win::kVkDelete: return key::kDelete;
+    case win::VKEY_F11: return key::F11;
+    case win::VKEY_F12: return key::F12;
+    case win::VKEY_HOME: return key::HOME;
+    case win::VKEY_UP: return key::UP;
+    case win::VKEY_PRIOR: return key::PAGE_UP;
+    case win::VKEY_LEFT: return key::LEFT;
+    case win::VKEY_RIGHT: return key::RIGHT;
+    case win::VKEY_END: return key::END;
+    case win::VKEY_DOWN: return key::DOWN;
+    case win::VKEY_NEXT: return key::PAGE_DOWN;
+    case win::VKEY_INSERT: return key::INSERT;
+    case win::VKEY_DELETE: return key::DELETE_KEY;
     default: return std::nullopt;
     }
 }
@@ -73,9 +73,9 @@ std::optional<std::string> character_text(char16_t character) {
 
 std::optional<std::string> key_text(const ConsoleKeyEvent& event) {
     const std::uint16_t vk = event.virtual_key;
-    if (vk == win::kVkEscape) return key::plain(key::kEscape);
-    const bool alt = (event.control_state & (win::kLeftAlt | win::kRightAlt)) != 0;
-    const bool ctrl = (event.control_state & (win::kLeftCtrl | win::kRightCtrl)) != 0;
+    if (vk == win::VKEY_ESCAPE) return key::plain(key::ESCAPE);
+    const bool alt = (event.control_state & (win::LEFT_ALT | win::RIGHT_ALT)) != 0;
+    const bool ctrl = (event.control_state & (win::LEFT_CTRL | win::RIGHT_CTRL)) != 0;
     // Ctrl with Alt is how Windows reports AltGr: its character is the key.
     if (alt && !ctrl) {
         if (const auto code = alt_code(event)) return key::extended(*code);
@@ -92,7 +92,7 @@ std::optional<std::string> key_text(const ConsoleKeyEvent& event) {
 void append_key_texts(const ConsoleKeyEvent& event, std::deque<std::string>& keys) {
     if (!event.key_down) {
         // A character typed as Alt and keypad digits arrives as Alt is let go.
-        if (event.virtual_key == win::kVkMenu) {
+        if (event.virtual_key == win::VKEY_MENU) {
             if (const auto text = character_text(event.character)) keys.push_back(*text);
         }
         return;

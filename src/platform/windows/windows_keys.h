@@ -20,38 +20,38 @@ struct ConsoleKeyEvent {
 
 // dwControlKeyState bits and virtual-key codes, as <windows.h> defines them.
 namespace win {
-inline constexpr std::uint32_t kRightAlt = 0x0001;
-inline constexpr std::uint32_t kLeftAlt = 0x0002;
-inline constexpr std::uint32_t kRightCtrl = 0x0004;
-inline constexpr std::uint32_t kLeftCtrl = 0x0008;
-inline constexpr std::uint32_t kShift = 0x0010;
-inline constexpr std::uint32_t kNumLock = 0x0020;
-inline constexpr std::uint32_t kEnhancedKey = 0x0100;
+inline constexpr std::uint32_t RIGHT_ALT = 0x0001;
+inline constexpr std::uint32_t LEFT_ALT = 0x0002;
+inline constexpr std::uint32_t RIGHT_CTRL = 0x0004;
+inline constexpr std::uint32_t LEFT_CTRL = 0x0008;
+inline constexpr std::uint32_t SHIFT = 0x0010;
+inline constexpr std::uint32_t NUM_LOCK = 0x0020;
+inline constexpr std::uint32_t ENHANCED = 0x0100;
 
-inline constexpr std::uint16_t kVkBack = 0x08;
-inline constexpr std::uint16_t kVkReturn = 0x0D;
-inline constexpr std::uint16_t kVkShift = 0x10;
-inline constexpr std::uint16_t kVkControl = 0x11;
-inline constexpr std::uint16_t kVkMenu = 0x12;  // Alt
-inline constexpr std::uint16_t kVkCapital = 0x14;
-inline constexpr std::uint16_t kVkEscape = 0x1B;
-inline constexpr std::uint16_t kVkSpace = 0x20;
-inline constexpr std::uint16_t kVkPrior = 0x21;
-inline constexpr std::uint16_t kVkNext = 0x22;
-inline constexpr std::uint16_t kVkEnd = 0x23;
-inline constexpr std::uint16_t kVkHome = 0x24;
-inline constexpr std::uint16_t kVkLeft = 0x25;
-inline constexpr std::uint16_t kVkUp = 0x26;
-inline constexpr std::uint16_t kVkRight = 0x27;
-inline constexpr std::uint16_t kVkDown = 0x28;
-inline constexpr std::uint16_t kVkInsert = 0x2D;
-inline constexpr std::uint16_t kVkDelete = 0x2E;
-inline constexpr std::uint16_t kVkLwin = 0x5B;
-inline constexpr std::uint16_t kVkNumpad0 = 0x60;
-inline constexpr std::uint16_t kVkF1 = 0x70;
-inline constexpr std::uint16_t kVkF10 = 0x79;
-inline constexpr std::uint16_t kVkF11 = 0x7A;
-inline constexpr std::uint16_t kVkF12 = 0x7B;
+inline constexpr std::uint16_t VKEY_BACK = 0x08;
+inline constexpr std::uint16_t VKEY_RETURN = 0x0D;
+inline constexpr std::uint16_t VKEY_SHIFT = 0x10;
+inline constexpr std::uint16_t VKEY_CONTROL = 0x11;
+inline constexpr std::uint16_t VKEY_MENU = 0x12;  // Alt
+inline constexpr std::uint16_t VKEY_CAPITAL = 0x14;
+inline constexpr std::uint16_t VKEY_ESCAPE = 0x1B;
+inline constexpr std::uint16_t VKEY_SPACE = 0x20;
+inline constexpr std::uint16_t VKEY_PRIOR = 0x21;
+inline constexpr std::uint16_t VKEY_NEXT = 0x22;
+inline constexpr std::uint16_t VKEY_END = 0x23;
+inline constexpr std::uint16_t VKEY_HOME = 0x24;
+inline constexpr std::uint16_t VKEY_LEFT = 0x25;
+inline constexpr std::uint16_t VKEY_UP = 0x26;
+inline constexpr std::uint16_t VKEY_RIGHT = 0x27;
+inline constexpr std::uint16_t VKEY_DOWN = 0x28;
+inline constexpr std::uint16_t VKEY_INSERT = 0x2D;
+inline constexpr std::uint16_t VKEY_DELETE = 0x2E;
+inline constexpr std::uint16_t VKEY_LWIN = 0x5B;
+inline constexpr std::uint16_t VKEY_NUMPAD0 = 0x60;
+inline constexpr std::uint16_t VKEY_F1 = 0x70;
+inline constexpr std::uint16_t VKEY_F10 = 0x79;
+inline constexpr std::uint16_t VKEY_F11 = 0x7A;
+inline constexpr std::uint16_t VKEY_F12 = 0x7B;
 // The punctuation keys of the main block (Windows' VK_OEM_1 to VK_OEM_7 and the
 // like), named after what a US keyboard prints on them.
 inline constexpr std::uint16_t VK_SEMICOLON = 0xBA;

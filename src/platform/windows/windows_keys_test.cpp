@@ -35,8 +35,8 @@ ConsoleKeyEvent up(std::uint16_t vk, std::uint16_t scan, char16_t c, std::uint32
     return {false, 1, vk, scan, c, state};
 }
 
-constexpr std::uint32_t kAltGr = win::kRightAlt | win::kLeftCtrl;
-constexpr std::uint32_t kGrey = win::kEnhancedKey;
+constexpr std::uint32_t ALT_GR = win::RIGHT_ALT | win::LEFT_CTRL;
+constexpr std::uint32_t GREY = win::ENHANCED;
 
 // What conhost reports for each press of the keyboard table: the US layout's
 // virtual keys, the PC's make codes.
@@ -62,7 +62,7 @@ std::vector<ConsoleKeyEvent> console_events(const testing_keys::Press& press) {
         if (c >= '0' && c <= '9') vk = static_cast<std::uint16_t>(c);
         if (vk == 0) vk = PUNCTUATION.at(c);
         if (press.shift && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        const std::uint32_t state = win::kLeftAlt | (press.shift ? win::kShift : 0);
+        const std::uint32_t state = win::LEFT_ALT | (press.shift ? win::SHIFT : 0);
         return {down(vk, press.make_code, static_cast<char16_t>(c), state)};
     }
     case Press::NAMED: break;
@@ -72,16 +72,16 @@ std::vector<ConsoleKeyEvent> console_events(const testing_keys::Press& press) {
         {"Escape", down(0x1B, 1, u'\x1b')},
         {"Backspace", down(0x08, 14, u'\b')},
         {"Tab", down(0x09, 15, u'\t')},
-        {"Home", down(0x24, 71, 0, kGrey)},
-        {"Up", down(0x26, 72, 0, kGrey)},
-        {"PageUp", down(0x21, 73, 0, kGrey)},
-        {"Left", down(0x25, 75, 0, kGrey)},
-        {"Right", down(0x27, 77, 0, kGrey)},
-        {"End", down(0x23, 79, 0, kGrey)},
-        {"Down", down(0x28, 80, 0, kGrey)},
-        {"PageDown", down(0x22, 81, 0, kGrey)},
-        {"Insert", down(0x2D, 82, 0, kGrey)},
-        {"Delete", down(0x2E, 83, 0, kGrey)},
+        {"Home", down(0x24, 71, 0, GREY)},
+        {"Up", down(0x26, 72, 0, GREY)},
+        {"PageUp", down(0x21, 73, 0, GREY)},
+        {"Left", down(0x25, 75, 0, GREY)},
+        {"Right", down(0x27, 77, 0, GREY)},
+        {"End", down(0x23, 79, 0, GREY)},
+        {"Down", down(0x28, 80, 0, GREY)},
+        {"PageDown", down(0x22, 81, 0, GREY)},
+        {"Insert", down(0x2D, 82, 0, GREY)},
+        {"Delete", down(0x2E, 83, 0, GREY)},
         {"F1", down(0x70, 59, 0)},
         {"F2", down(0x71, 60, 0)},
         {"F3", down(0x72, 61, 0)},
@@ -100,52 +100,52 @@ std::vector<ConsoleKeyEvent> console_events(const testing_keys::Press& press) {
 
 // Events as conhost and wine report them; the scan codes are the PC's make codes.
 const std::vector<Case>& cases() {
-    static const std::vector<Case> kCases{
+    static const std::vector<Case> CASES{
         {"letter", down('W', 17, u'w'), {"w"}},
-        {"shifted letter", down('W', 17, u'W', win::kShift), {"W"}},
+        {"shifted letter", down('W', 17, u'W', win::SHIFT), {"W"}},
         {"digit", down('3', 4, u'3'), {"3"}},
-        {"Enter", down(0x0D, 28, u'\r'), {ch(key::kEnter)}},
-        {"keypad Enter", down(0x0D, 28, u'\r', kGrey), {ch(key::kEnter)}},
+        {"Enter", down(0x0D, 28, u'\r'), {ch(key::ENTER)}},
+        {"keypad Enter", down(0x0D, 28, u'\r', GREY), {ch(key::ENTER)}},
         {"Space", down(0x20, 57, u' '), {" "}},
-        {"Backspace", down(0x08, 14, u'\b'), {ch(key::kBackspace)}},
-        {"Ctrl+C is a key", down('C', 46, u'\x03', win::kLeftCtrl), {ch(key::kCtrlC)}},
-        {"Ctrl+Z", down('Z', 44, u'\x1a', win::kRightCtrl), {ch(key::kCtrlZ)}},
-        {"Escape with its character", down(0x1B, 1, u'\x1b'), {ch(key::kEscape)}},
-        {"Escape without one (wine)", down(0x1B, 1, 0), {ch(key::kEscape)}},
-        {"Shift+Escape", down(0x1B, 1, 0, win::kShift), {ch(key::kEscape)}},
+        {"Backspace", down(0x08, 14, u'\b'), {ch(key::BACKSPACE)}},
+        {"Ctrl+C is a key", down('C', 46, u'\x03', win::LEFT_CTRL), {ch(key::CTRL_C)}},
+        {"Ctrl+Z", down('Z', 44, u'\x1a', win::RIGHT_CTRL), {ch(key::CTRL_Z)}},
+        {"Escape with its character", down(0x1B, 1, u'\x1b'), {ch(key::ESCAPE)}},
+        {"Escape without one (wine)", down(0x1B, 1, 0), {ch(key::ESCAPE)}},
+        {"Shift+Escape", down(0x1B, 1, 0, win::SHIFT), {ch(key::ESCAPE)}},
 
-        {"F1", down(0x70, 59, 0), {ext(key::kF1)}},
+        {"F1", down(0x70, 59, 0), {ext(key::F1)}},
         {"F10", down(0x79, 68, 0), {ext(68)}},
-        {"F11", down(0x7A, 87, 0), {ext(key::kF11)}},
-        {"F12", down(0x7B, 88, 0), {ext(key::kF12)}},
-        {"Shift+F1 as F1, as in a terminal", down(0x70, 59, 0, win::kShift), {ext(key::kF1)}},
+        {"F11", down(0x7A, 87, 0), {ext(key::F11)}},
+        {"F12", down(0x7B, 88, 0), {ext(key::F12)}},
+        {"Shift+F1 as F1, as in a terminal", down(0x70, 59, 0, win::SHIFT), {ext(key::F1)}},
         {"F13 has no PC code", down(0x7C, 100, 0), {}},
-        {"grey Up", down(0x26, 72, 0, kGrey), {ext(key::kUp)}},
-        {"Up without the grey flag (wine)", down(0x26, 72, 0), {ext(key::kUp)}},
-        {"grey Delete", down(0x2E, 83, 0, kGrey), {ext(key::kDelete)}},
-        {"keypad Home, Num Lock off", down(0x24, 71, 0), {ext(key::kHome)}},
-        {"keypad 7, Num Lock on", down(0x67, 71, u'7', win::kNumLock), {"7"}},
-        {"keypad point, Num Lock on", down(0x6E, 83, u'.', win::kNumLock), {"."}},
-        {"Insert", down(0x2D, 82, 0, kGrey), {ext(key::kInsert)}},
-        {"End", down(0x23, 79, 0, kGrey), {ext(key::kEnd)}},
-        {"Page Down", down(0x22, 81, 0, kGrey), {ext(key::kPageDown)}},
-        {"Ctrl+Left as Left", down(0x25, 75, 0, win::kLeftCtrl | kGrey), {ext(key::kLeft)}},
+        {"grey Up", down(0x26, 72, 0, GREY), {ext(key::UP)}},
+        {"Up without the grey flag (wine)", down(0x26, 72, 0), {ext(key::UP)}},
+        {"grey Delete", down(0x2E, 83, 0, GREY), {ext(key::DELETE_KEY)}},
+        {"keypad Home, Num Lock off", down(0x24, 71, 0), {ext(key::HOME)}},
+        {"keypad 7, Num Lock on", down(0x67, 71, u'7', win::NUM_LOCK), {"7"}},
+        {"keypad point, Num Lock on", down(0x6E, 83, u'.', win::NUM_LOCK), {"."}},
+        {"Insert", down(0x2D, 82, 0, GREY), {ext(key::INSERT)}},
+        {"End", down(0x23, 79, 0, GREY), {ext(key::END)}},
+        {"Page Down", down(0x22, 81, 0, GREY), {ext(key::PAGE_DOWN)}},
+        {"Ctrl+Left as Left", down(0x25, 75, 0, win::LEFT_CTRL | GREY), {ext(key::LEFT)}},
 
-        {"Alt+Q", down('Q', 16, u'q', win::kLeftAlt), {ext(16)}},
-        {"Alt+M", down('M', 50, u'm', win::kLeftAlt), {ext(50)}},
-        {"Alt+A on AZERTY: the key's place", down('A', 16, u'a', win::kLeftAlt), {ext(16)}},
-        {"Alt+letter without a scan code", down('D', 0, u'd', win::kLeftAlt), {ext(32)}},
-        {"Alt+1", down('1', 2, u'1', win::kLeftAlt), {ext(120)}},
-        {"Alt+0", down('0', 11, u'0', win::kRightAlt), {ext(129)}},
-        {"Alt+M on AZERTY: the key's place", down('M', 39, u'm', win::kLeftAlt), {ext(39)}},
-        {"Alt+[ without a scan code", down(0xDB, 0, u'[', win::kLeftAlt), {ext(26)}},
-        {"Alt+Shift+[ by its place", down(0xDB, 26, u'{', win::kLeftAlt | win::kShift), {ext(26)}},
-        {"Alt+keypad slash is not Alt+slash", down(0x6F, 53, u'/', win::kLeftAlt | kGrey), {}},
-        {"Alt+the key beside left Shift", down(0xE2, 86, u'<', win::kLeftAlt), {}},
-        {"Alt+Up as Up", down(0x26, 72, 0, win::kLeftAlt | kGrey), {ext(key::kUp)}},
-        {"AltGr+Q is @ (German)", down('Q', 16, u'@', kAltGr), {"@"}},
-        {"AltGr+7 is { (German)", down('7', 8, u'{', kAltGr), {"{"}},
-        {"AltGr character the code page lacks", down('E', 18, u'\u20ac', kAltGr), {}},
+        {"Alt+Q", down('Q', 16, u'q', win::LEFT_ALT), {ext(16)}},
+        {"Alt+M", down('M', 50, u'm', win::LEFT_ALT), {ext(50)}},
+        {"Alt+A on AZERTY: the key's place", down('A', 16, u'a', win::LEFT_ALT), {ext(16)}},
+        {"Alt+letter without a scan code", down('D', 0, u'd', win::LEFT_ALT), {ext(32)}},
+        {"Alt+1", down('1', 2, u'1', win::LEFT_ALT), {ext(120)}},
+        {"Alt+0", down('0', 11, u'0', win::RIGHT_ALT), {ext(129)}},
+        {"Alt+M on AZERTY: the key's place", down('M', 39, u'm', win::LEFT_ALT), {ext(39)}},
+        {"Alt+[ without a scan code", down(0xDB, 0, u'[', win::LEFT_ALT), {ext(26)}},
+        {"Alt+Shift+[ by its place", down(0xDB, 26, u'{', win::LEFT_ALT | win::SHIFT), {ext(26)}},
+        {"Alt+keypad slash is not Alt+slash", down(0x6F, 53, u'/', win::LEFT_ALT | GREY), {}},
+        {"Alt+the key beside left Shift", down(0xE2, 86, u'<', win::LEFT_ALT), {}},
+        {"Alt+Up as Up", down(0x26, 72, 0, win::LEFT_ALT | GREY), {ext(key::UP)}},
+        {"AltGr+Q is @ (German)", down('Q', 16, u'@', ALT_GR), {"@"}},
+        {"AltGr+7 is { (German)", down('7', 8, u'{', ALT_GR), {"{"}},
+        {"AltGr character the code page lacks", down('E', 18, u'\u20ac', ALT_GR), {}},
 
         {"code page character", down(0xDE, 40, u'\u00e9'), {ch(130)}},
         {"character without a key (wine)", down(0, 0, u'\u00e9'), {ch(130)}},
@@ -154,11 +154,11 @@ const std::vector<Case>& cases() {
         {"lone surrogate", down(0, 0, u'\xd83d'), {}},
         {"character the code page lacks", down(0, 0, u'\u4e2d'), {}},
 
-        {"Shift alone", down(0x10, 42, 0, win::kShift), {}},
-        {"Ctrl alone", down(0x11, 29, 0, win::kLeftCtrl), {}},
-        {"Alt alone", down(0x12, 56, 0, win::kLeftAlt), {}},
+        {"Shift alone", down(0x10, 42, 0, win::SHIFT), {}},
+        {"Ctrl alone", down(0x11, 29, 0, win::LEFT_CTRL), {}},
+        {"Alt alone", down(0x12, 56, 0, win::LEFT_ALT), {}},
         {"Caps Lock", down(0x14, 58, 0), {}},
-        {"Windows key", down(0x5B, 91, 0, kGrey), {}},
+        {"Windows key", down(0x5B, 91, 0, GREY), {}},
         {"dead key", down(0xDD, 13, 0), {}},
 
         {"release", up('W', 17, u'w'), {}},
@@ -166,10 +166,10 @@ const std::vector<Case>& cases() {
         {"Alt+keypad character on Alt's release", up(0x12, 56, u'\u00e9'), {ch(130)}},
         {"Alt's release alone", up(0x12, 56, 0), {}},
         {"repeated key", {true, 3, 'S', 31, u's', 0}, {"s", "s", "s"}},
-        {"repeated arrow", {true, 2, 0x28, 80, 0, kGrey}, {ext(key::kDown), ext(key::kDown)}},
+        {"repeated arrow", {true, 2, 0x28, 80, 0, GREY}, {ext(key::DOWN), ext(key::DOWN)}},
         {"repeat count 0", {true, 0, 'A', 30, u'a', 0}, {"a"}},
     };
-    return kCases;
+    return CASES;
 }
 
 // The edition's own cases, then the keyboard table that every edition shares.

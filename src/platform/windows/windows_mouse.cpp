@@ -11,23 +11,23 @@ void ConsoleMouse::append_clicks(const ConsoleMouseEvent& event, const ConsoleWi
                                  std::deque<std::string>& keys) {
     // The wheel's events carry its turn in the high bits, not the buttons.
     if ((event.event_flags & (win::EVENT_WHEELED | win::EVENT_HWHEELED)) != 0) return;
-    constexpr std::uint32_t kButtons = win::BUTTON_LEFT | win::BUTTON_RIGHT | win::BUTTON_MIDDLE;
-    const std::uint32_t down = event.button_state & kButtons;
+    constexpr std::uint32_t BUTTONS = win::BUTTON_LEFT | win::BUTTON_RIGHT | win::BUTTON_MIDDLE;
+    const std::uint32_t down = event.button_state & BUTTONS;
     // A drag presses nothing new, even if a button went down on the way.
     const std::uint32_t pressed = (event.event_flags & win::EVENT_MOVED) != 0 ? 0 : down & ~held_;
     held_ = down;
     const int device_row = event.y - place.top + 1;
     const int row = device_row + place.first_row - 1;
     const int col = event.x - place.left + 1;
-    if (device_row < 1 || device_row > place.rows_shown || row > Screen::kRows || col < 1 ||
-        col > Screen::kCols)
+    if (device_row < 1 || device_row > place.rows_shown || row > Screen::ROWS || col < 1 ||
+        col > Screen::COLS)
         return;
-    constexpr std::array<std::pair<std::uint32_t, MouseButton>, 3> kOrder{{
+    constexpr std::array<std::pair<std::uint32_t, MouseButton>, 3> ORDER{{
         {win::BUTTON_LEFT, MouseButton::LEFT},
         {win::BUTTON_MIDDLE, MouseButton::MIDDLE},
         {win::BUTTON_RIGHT, MouseButton::RIGHT},
     }};
-    for (const auto& [bit, button] : kOrder) {
+    for (const auto& [bit, button] : ORDER) {
         if ((pressed & bit) != 0) keys.push_back(key::click({button, row, col}));
     }
 }
