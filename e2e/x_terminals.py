@@ -220,25 +220,51 @@ class XTerminal:
     """One terminal emulator on a display of its own, with our shell in it."""
 
     def __init__(self, name, workdir, own_font=False):
+        self._begin(name, workdir, own_font)
+        self.window = None
+        program = self.profile.get("needs") or self.profile["argv"][0]
+        self._need(program, self.profile["argv"][0], "Xvfb", "xdotool", "xwd")
+        self._start(self._start_display, self._start_terminal)
+
+    # ----- start and stop
+
+    def _begin(self, name, workdir, own_font):
         self.name = name
         self.profile = TERMINALS[name]
         self.dir = workdir
         self.own_font = own_font
         self.procs = []
-        self.window = None
         self.grid = None
-        program = self.profile.get("needs") or self.profile["argv"][0]
-        for needed in {program, self.profile["argv"][0], "Xvfb", "xdotool", "xwd"}:
+
+    @staticmethod
+    def _need(*programs):
+        for needed in dict.fromkeys(programs):
             if shutil.which(needed) is None:
                 raise CannotStart(f"{needed} is not installed")
+
+    def _start(self, *steps):
         try:
-            self._start_display()
-            self._start_terminal()
+            for step in steps:
+                step()
         except Exception:
             self.close()  # nothing of a terminal that did not come up is left running
             raise
 
-    # ----- start and stop
+    def _base_env(self, *dropped):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("LC_", "TMUX", "STY", "FAKETIME") + dropped)}
+        env.pop("LD_PRELOAD", None)
+        env.update(LANG="C.UTF-8", TZ="UTC", HOME=self.dir)
+        return env
+
+    def _write_driver(self):
+        """The FIFO our shell reads its commands from, and the script that reads it."""
+        self.fifo = os.path.join(self.dir, "commands")
+        os.mkfifo(self.fifo)
+        driver = os.path.join(self.dir, "driver.sh")
+        with open(driver, "w") as f:
+            f.write(DRIVER)
+        return driver
 
     def _start_display(self):
         read_fd, write_fd = os.pipe()
@@ -256,21 +282,14 @@ class XTerminal:
         self.display = f":{number}"
 
     def env(self):
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("LC_", "TMUX", "STY", "FAKETIME", "WAYLAND"))}
-        env.pop("LD_PRELOAD", None)
-        env.update(DISPLAY=self.display, LANG="C.UTF-8", TZ="UTC", HOME=self.dir,
-                   XDG_CONFIG_HOME=os.path.join(self.dir, "config"),
+        env = self._base_env("WAYLAND")
+        env.update(DISPLAY=self.display, XDG_CONFIG_HOME=os.path.join(self.dir, "config"),
                    XDG_RUNTIME_DIR=self.dir, TMUX_TMPDIR=self.dir)
         env.update(self.profile.get("env", {}))
         return env
 
     def _start_terminal(self):
-        self.fifo = os.path.join(self.dir, "commands")
-        os.mkfifo(self.fifo)
-        driver = os.path.join(self.dir, "driver.sh")
-        with open(driver, "w") as f:
-            f.write(DRIVER)
+        driver = self._write_driver()
         # Both hold a lone Escape back to see whether a sequence follows (tmux 500 ms,
         # screen 300 ms), so an Escape then a digit typed quicker reaches the game as Alt+digit:
         # the short waits that players who use Escape set.
@@ -560,17 +579,10 @@ class BrowserTerminal(XTerminal):
     websocket: driven with the same calls as the X terminals, keys as DevTools key events."""
 
     def __init__(self, name, workdir, own_font=False):
-        self.name = name
-        self.profile = TERMINALS[name]
-        self.dir = workdir
-        self.own_font = own_font
-        self.procs = []
-        self.grid = None
+        self._begin(name, workdir, own_font)
         self.bridge = None
         self.driver = None
-        for needed in ("node", "chromium", "convert"):
-            if shutil.which(needed) is None:
-                raise CannotStart(f"{needed} is not installed")
+        self._need("node", "chromium", "convert")
         modules = os.path.join(WEB_TESTS, "node_modules")
         for package in ("puppeteer-core", os.path.join("@xterm", "xterm")):
             if not os.path.isdir(os.path.join(modules, package)):
@@ -579,26 +591,15 @@ class BrowserTerminal(XTerminal):
             import websockets  # noqa: F401
         except ImportError:
             raise CannotStart("python3-websockets is not installed") from None
-        try:
-            self._start_terminal()
-        except Exception:
-            self.close()
-            raise
+        self._start(self._start_terminal)
 
     def env(self):
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("LC_", "TMUX", "STY", "FAKETIME"))}
-        env.pop("LD_PRELOAD", None)
-        env.update(LANG="C.UTF-8", TZ="UTC", HOME=self.dir, TERM="xterm-256color",
-                   COLORTERM="truecolor")
+        env = self._base_env()
+        env.update(TERM="xterm-256color", COLORTERM="truecolor")
         return env
 
     def _start_terminal(self):
-        self.fifo = os.path.join(self.dir, "commands")
-        os.mkfifo(self.fifo)
-        driver = os.path.join(self.dir, "driver.sh")
-        with open(driver, "w") as f:
-            f.write(DRIVER)
+        driver = self._write_driver()
         self.log = open(os.path.join(self.dir, "terminal.log"), "w")
         self._commands = os.open(self.fifo, os.O_RDWR)
         # xterm.js opens at 80 x 24 unless told.

@@ -6,32 +6,17 @@
 //   {"type": "text"}                            the characters of text, one key each
 //   {"resize": [cols, rows]}                    the terminal's size in cells
 //   {"shot": "/path.png"}                       a screenshot of the page
-// Needs NODE_PATH to hold the web tests' node_modules (puppeteer-core, @xterm/xterm).
+// Needs NODE_PATH to hold the web tests' node_modules (@xterm/xterm); chromium comes from
+// the web tests' harness.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const readline = require('readline');
-const puppeteer = require('puppeteer-core');
+const {launch} = require('../src/platform/web/test/harness.js');
 
 const [socketUrl, colsArg, rowsArg] = process.argv.slice(2);
 const xtermDir = path.dirname(require.resolve('@xterm/xterm/package.json'));
 const XTERM_VERSION = require('@xterm/xterm/package.json').version;
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
 
 const PAGE = `<!doctype html><html><head><meta charset="utf-8"><style>
 ${fs.readFileSync(path.join(xtermDir, 'css', 'xterm.css'), 'utf8')}
@@ -42,28 +27,13 @@ html, body { margin: 0; background: #000; }
 
 async function main() {
   const say = (value) => process.stdout.write(JSON.stringify(value) + '\n');
-  const executablePath = findChromium();
-  if (!executablePath) {
-    say({error: 'cannot start: no chromium on PATH'});
+  const launched = await launch({viewport: {width: 1280, height: 800}});
+  if (!launched.browser) {
+    say({error: `cannot start: ${launched.reason}`});
     return;
   }
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qolt-xtermjs-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`,
-                '--window-size=1280,800'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  let browser;
-  try {
-    browser = await puppeteer.launch({executablePath, args, headless: true, timeout: 30000,
-                                      defaultViewport: {width: 1280, height: 800}});
-  } catch (error) {
-    say({error: `cannot start: chromium: ${error.message.split('\n')[0]}`});
-    return;
-  }
-  const close = async () => {
-    await browser.close().catch(() => {});
-    fs.rmSync(userDataDir, {recursive: true, force: true});
-  };
+  const {browser} = launched;
+  const close = () => launched.close().catch(() => {});
   process.on('SIGTERM', () => close().then(() => process.exit(0)));
   try {
     const page = await browser.newPage();

@@ -45,6 +45,10 @@ struct WindowsConsole : ::testing::Test {
             record.Event.KeyEvent = event;
             records.push_back(record);
         }
+        send(records);
+    }
+
+    void send(const std::vector<INPUT_RECORD>& records) {
         DWORD written = 0;
         ASSERT_TRUE(
             WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &written));
@@ -155,10 +159,7 @@ TEST_F(WindowsConsole, MouseRecordsAreClicksWithQuickEditOffUntilTheEnd) {
         record.Event.MouseEvent = event;
         records.push_back(record);
     }
-    DWORD written = 0;
-    ASSERT_TRUE(
-        WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &written));
-    ASSERT_EQ(written, records.size());
+    ASSERT_NO_FATAL_FAILURE(send(records));
     type({key_event(true, 'D', 32, L'd')});
     std::deque<std::string> keys;
     while (keys.size() < 3) {

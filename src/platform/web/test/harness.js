@@ -62,8 +62,9 @@ function findChromium() {
   return null;
 }
 
-// A browser, or the reason there is none (the caller reports the test skipped).
-async function launch() {
+// A browser, or the reason there is none (the caller reports the test skipped);
+// `viewport`, the size of the pages it opens unless they set their own.
+async function launch({viewport} = {}) {
   const executablePath = findChromium();
   if (!executablePath) return {reason: 'no chromium on PATH'};
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qolt-chromium-'));
@@ -72,10 +73,14 @@ async function launch() {
                 `--user-data-dir=${userDataDir}`, '--window-size=1280,800'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   try {
-    const browser = await puppeteer.launch({executablePath, args, headless: true, timeout: 30000});
+    const browser = await puppeteer.launch({executablePath, args, headless: true, timeout: 30000,
+                                            ...(viewport && {defaultViewport: viewport})});
     const close = async () => {
-      await browser.close();
-      fs.rmSync(userDataDir, {recursive: true, force: true});
+      try {
+        await browser.close();
+      } finally {
+        fs.rmSync(userDataDir, {recursive: true, force: true});
+      }
     };
     return {browser, close};
   } catch (error) {
