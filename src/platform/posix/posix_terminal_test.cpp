@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -67,6 +68,60 @@ bool same_termios(const struct termios& a, const struct termios& b) {
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
+// Polls until `done` holds or two seconds have passed.
+template <typename Done>
+bool eventually(Done done) {
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// A folder for terminfo entries of a test's own; empty if none could be made.
+std::string temporary_terminfo_dir() {
+    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
+    if (::mkdtemp(dir) != nullptr) return dir;
+    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    return "";
+}
+
+// The rest are for children, which never come back into the tests.
+
+// The game's backend on the pty; the child ends with status 2 if there is none.
+std::unique_ptr<TerminalBackend> open_or_exit(int slave) {
+    std::string error;
+    auto backend = TerminalBackend::open_on(slave, slave, error);
+    if (!backend) ::_exit(2);
+    return backend;
+}
+
+// For a child meant to die of a signal: no core file left behind.
+void no_core_dumps() {
+    struct rlimit no_core {
+        0, 0
+    };
+    ::setrlimit(RLIMIT_CORE, &no_core);
+}
+
+// Ends the child as the game's run ended: of the signal that ended it, or with status 0.
+[[noreturn]] void end_as_the_run_did(std::unique_ptr<TerminalBackend>& game) {
+    const int signal = game->ending_signal();
+    game.reset();
+    if (signal != 0) die_of_signal(signal);
+    ::_exit(0);
+}
+
+// Runs `play` until the game's run ends, then ends the child as the run did.
+template <typename Play>
+[[noreturn]] void until_the_run_ends(std::unique_ptr<TerminalBackend>& game, Play play) {
+    try {
+        play();
+    } catch (const RunEnded&) {
+    }
+    end_as_the_run_did(game);
+}
+
 struct Pty : ::testing::Test {
     void open_pty(int rows, int cols) {
         struct winsize size {};
@@ -101,6 +156,34 @@ struct Pty : ::testing::Test {
         return term;
     }
 
+    // What the terminal shows once the backend has painted it whole, from a screen full of
+    // 'Z' so that a cell it left out shows.
+    AnsiInterpreter repainted(int rows, int cols) {
+        AnsiInterpreter t(rows, cols, false, all_capabilities());
+        t.scribble(U'Z');
+        t.feed(read_output(master));
+        EXPECT_EQ(t.errors(), std::vector<std::string>{});
+        return t;
+    }
+
+    // The terminal's settings are again those the test found.
+    ::testing::AssertionResult settings_given_back() const {
+        struct termios now {};
+        if (::tcgetattr(slave, &now) != 0)
+            return ::testing::AssertionFailure() << "tcgetattr: " << std::strerror(errno);
+        if (!same_termios(now, found))
+            return ::testing::AssertionFailure() << "the settings are not those it had before";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Whether the game has taken the terminal into raw mode within two seconds.
+    bool taken_raw() const {
+        return eventually([this] {
+            struct termios now {};
+            return ::tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+        });
+    }
+
     void resize(int rows, int cols) {
         struct winsize size {};
         size.ws_row = static_cast<unsigned short>(rows);
@@ -119,6 +202,32 @@ struct Pty : ::testing::Test {
     AnsiInterpreter term{25, 80, false, all_capabilities()};
 };
 
+// TERM names `name`, an entry of `source` in a folder of its own, for as long as this lives.
+class TermEntry {
+public:
+    TermEntry(const char* name, const testing::EntrySource& source) {
+        if (const char* term = std::getenv("TERM")) saved_term_ = term;
+        testing::write_entry(dir_, name, testing::compiled_entry(source));
+        ::setenv("TERMINFO", dir_.c_str(), 1);
+        ::setenv("TERM", name, 1);
+    }
+    ~TermEntry() {
+        ::unsetenv("TERMINFO");
+        if (saved_term_) {
+            ::setenv("TERM", saved_term_->c_str(), 1);
+        } else {
+            ::unsetenv("TERM");
+        }
+        std::filesystem::remove_all(dir_);
+    }
+    TermEntry(const TermEntry&) = delete;
+    TermEntry& operator=(const TermEntry&) = delete;
+
+private:
+    std::string dir_ = temporary_terminfo_dir();
+    std::optional<std::string> saved_term_;
+};
+
 TEST_F(Pty, RawModeWhileOpenAndTheSettingsGivenBackExactly) {
     open_backend();
     struct termios raw {};
@@ -132,31 +241,18 @@ TEST_F(Pty, RawModeWhileOpenAndTheSettingsGivenBackExactly) {
     EXPECT_FALSE(same_termios(raw, found));
 
     backend.reset();
-    struct termios after {};
-    ASSERT_EQ(::tcgetattr(slave, &after), 0);
-    EXPECT_TRUE(same_termios(after, found));
+    EXPECT_TRUE(settings_given_back());
 }
 
 // The terminal named by TERM says what the encoder may send: here an entry that
 // repeats but does not erase in the colours in effect.
 TEST_F(Pty, TheEncodingFollowsTheTerminfoEntryOfTerm) {
-    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
     testing::EntrySource source;
     source.strings = {{121, "%p1%c\x1b[%p2%{1}%-%db"}};
-    testing::write_entry(dir, "qolt-repeats", testing::compiled_entry(source));
-    const char* old_term = std::getenv("TERM");
-    const std::string saved_term = old_term != nullptr ? old_term : "";
-    ::setenv("TERMINFO", dir, 1);
-    ::setenv("TERM", "qolt-repeats", 1);
-    open_backend();
-    ::unsetenv("TERMINFO");
-    if (old_term != nullptr) {
-        ::setenv("TERM", saved_term.c_str(), 1);
-    } else {
-        ::unsetenv("TERM");
+    {
+        const TermEntry repeats("qolt-repeats", source);
+        open_backend();
     }
-    std::filesystem::remove_all(dir);
 
     TerminalCaps repeat_only;
     repeat_only.repeat = true;
@@ -183,9 +279,7 @@ TEST_F(Pty, EnterArrivesWhateverCarriageReturnSettingsItFinds) {
     backend->read_keys(keys, backend->now() + 1000ms);
     EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::ENTER)});
     backend.reset();
-    struct termios after {};
-    ASSERT_EQ(::tcgetattr(slave, &after), 0);
-    EXPECT_TRUE(same_termios(after, found));
+    EXPECT_TRUE(settings_given_back());
 }
 
 TEST_F(Pty, PresentShowsTheModelAndNothingWhenNothingChanged) {
@@ -345,9 +439,7 @@ TEST_F(Pty, SigtermDuringAWaitEndsTheRunAsInterrupted) {
     struct sigaction action {};
     ::sigaction(SIGTERM, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL);
-    struct termios after {};
-    ASSERT_EQ(::tcgetattr(slave, &after), 0);
-    EXPECT_TRUE(same_termios(after, found));
+    EXPECT_TRUE(settings_given_back());
 }
 
 // A handler must never block on the pipe that wakes the wait, nor a child inherit it.
@@ -500,10 +592,7 @@ TEST_F(Pty, AResizeRepaintsTheWholeScreen) {
     resize(30, 100);
     std::deque<std::string> keys;
     backend->read_keys(keys, backend->now());
-    AnsiInterpreter t(30, 100, false, all_capabilities());
-    t.scribble(U'Z');
-    t.feed(read_output(master));
-    EXPECT_EQ(t.errors(), std::vector<std::string>{});
+    const AnsiInterpreter t = repainted(30, 100);
     EXPECT_EQ(difference(t, screen, 25, true), "");
 }
 
@@ -528,13 +617,8 @@ int run_in_child(Child child) {
 
 TEST_F(Pty, ACrashGivesTheTerminalBackAndStillDiesOfItsSignal) {
     const int status = run_in_child([this] {
-        struct rlimit no_core {
-            0, 0
-        };
-        ::setrlimit(RLIMIT_CORE, &no_core);
-        std::string error;
-        auto crashing = TerminalBackend::open_on(slave, slave, error);
-        if (!crashing) ::_exit(2);
+        no_core_dumps();
+        auto crashing = open_or_exit(slave);
         Screen screen;
         screen.set_color(20, 1);
         screen.write("about to crash");
@@ -552,65 +636,40 @@ TEST_F(Pty, ACrashGivesTheTerminalBackAndStillDiesOfItsSignal) {
     EXPECT_EQ(term.pen().bg, 0);
     EXPECT_FALSE(term.pen().blink);
     EXPECT_EQ(term.cursor_row(), 25);
-    struct termios after {};
-    ASSERT_EQ(::tcgetattr(slave, &after), 0);
-    EXPECT_TRUE(same_termios(after, found));
-}
-
-// Polls until `done` holds or two seconds have passed.
-template <typename Done>
-bool eventually(Done done) {
-    for (int i = 0; i < 200; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
+    EXPECT_TRUE(settings_given_back());
 }
 
 TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     const pid_t pid = spawn([this] {
         // A process group of its own, so that the stop is not discarded as orphaned.
         ::setpgid(0, 0);
-        std::string error;
-        auto game = TerminalBackend::open_on(slave, slave, error);
-        if (!game) ::_exit(2);
+        auto game = open_or_exit(slave);
         Screen screen;
         screen.write("still here");
-        try {
+        until_the_run_ends(game, [&] {
             std::deque<std::string> keys;
             for (;;) {
                 game->present(screen);
                 game->read_keys(keys, std::nullopt);
             }
-        } catch (const RunEnded&) {
-        }
-        const int signal = game->ending_signal();
-        game.reset();
-        die_of_signal(signal);
+        });
     });
     ASSERT_GT(pid, 0);
-    struct termios now_set {};
-    ASSERT_TRUE(eventually(
-        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
+    ASSERT_TRUE(taken_raw());
 
     ::kill(pid, SIGTSTP);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status)) << status;
-    ASSERT_EQ(::tcgetattr(slave, &now_set), 0);
-    EXPECT_TRUE(same_termios(now_set, found));
+    EXPECT_TRUE(settings_given_back());
     AnsiInterpreter& given_back = shown();
     EXPECT_TRUE(given_back.cursor_visible());
     EXPECT_TRUE(given_back.autowrap());
     EXPECT_EQ(given_back.cursor_row(), 2);
 
     ::kill(pid, SIGCONT);
-    EXPECT_TRUE(eventually(
-        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
-    AnsiInterpreter again(25, 80, false, all_capabilities());
-    again.scribble(U'Z');
-    again.feed(read_output(master));
-    EXPECT_EQ(again.errors(), std::vector<std::string>{});
+    EXPECT_TRUE(taken_raw());
+    const AnsiInterpreter again = repainted(25, 80);
     Screen expected;
     expected.write("still here");
     EXPECT_EQ(difference(again, expected, 25, true), "");
@@ -619,8 +678,7 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    ASSERT_EQ(::tcgetattr(slave, &now_set), 0);
-    EXPECT_TRUE(same_termios(now_set, found));
+    EXPECT_TRUE(settings_given_back());
 }
 
 // Waits up to five seconds for `pid` to end; then kills it, so that a test never hangs.
@@ -646,17 +704,12 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = spawn([&] {
-            struct rlimit no_core {
-                0, 0
-            };
-            ::setrlimit(RLIMIT_CORE, &no_core);
-            std::string error;
-            auto game = TerminalBackend::open_on(slave, slave, error);
-            if (!game) ::_exit(2);
+            no_core_dumps();
+            auto game = open_or_exit(slave);
             // As a terminal in scroll lock: what the game writes waits.
             if (::tcflow(slave, TCOOFF) != 0) ::_exit(3);
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
-            try {
+            until_the_run_ends(game, [&] {
                 Screen screen;
                 std::deque<std::string> keys;
                 for (char c = 'a';; c = c == 'z' ? 'a' : static_cast<char>(c + 1)) {
@@ -665,11 +718,7 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
                     game->present(screen);
                     game->read_keys(keys, game->now());
                 }
-            } catch (const RunEnded&) {
-            }
-            const int ended_by = game->ending_signal();
-            game.reset();
-            die_of_signal(ended_by);
+            });
         });
         ASSERT_GT(pid, 0);
         char byte = 0;
@@ -680,9 +729,7 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
         const int status = status_within_seconds(pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signal);
-        struct termios after {};
-        ASSERT_EQ(::tcgetattr(slave, &after), 0);
-        EXPECT_TRUE(same_termios(after, found));
+        EXPECT_TRUE(settings_given_back());
     }
 }
 
@@ -693,26 +740,17 @@ pid_t spawn_waiting_game(int slave, Before before) {
     int ready[2];
     if (::pipe(ready) != 0) return -1;
     const pid_t pid = spawn([&] {
-        struct rlimit no_core {
-            0, 0
-        };
-        ::setrlimit(RLIMIT_CORE, &no_core);
+        no_core_dumps();
         before();
-        std::string error;
-        auto game = TerminalBackend::open_on(slave, slave, error);
-        if (!game) ::_exit(2);
-        try {
+        auto game = open_or_exit(slave);
+        until_the_run_ends(game, [&] {
             Screen screen;
             screen.write("still here");
             game->present(screen);
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
             std::deque<std::string> keys;
             for (;;) game->read_keys(keys, std::nullopt);
-        } catch (const RunEnded&) {
-        }
-        const int ended_by = game->ending_signal();
-        game.reset();
-        die_of_signal(ended_by);
+        });
     });
     char byte = 0;
     const bool started = ::read(ready[0], &byte, 1) == 1;
@@ -736,9 +774,7 @@ TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
         const int status = status_within_seconds(pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signal);
-        struct termios after {};
-        ASSERT_EQ(::tcgetattr(slave, &after), 0);
-        EXPECT_TRUE(same_termios(after, found));
+        EXPECT_TRUE(settings_given_back());
         AnsiInterpreter& given_back = shown();
         EXPECT_TRUE(given_back.cursor_visible());
         EXPECT_TRUE(given_back.autowrap());
@@ -765,9 +801,7 @@ TEST_F(Pty, ASignalIgnoredByWhoeverStartedTheGameStaysIgnored) {
 TEST_F(Pty, AStopOvertakenByAContinueLeavesTheGameRunning) {
     const pid_t pid = spawn([this] {
         ::setpgid(0, 0);  // not orphaned, so a stop would stop it
-        std::string error;
-        auto game = TerminalBackend::open_on(slave, slave, error);
-        if (!game) ::_exit(2);
+        auto game = open_or_exit(slave);
         ::raise(SIGTSTP);
         ::raise(SIGCONT);
         std::deque<std::string> keys;
@@ -792,43 +826,18 @@ TEST_F(Pty, AStopOvertakenByAContinueLeavesTheGameRunning) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// TERM names an entry with a mouse key, as xterm's has, for as long as it lives.
-class MouseTerm {
-public:
-    MouseTerm() {
-        if (const char* term = std::getenv("TERM")) saved_term_ = term;
-        testing::EntrySource source = testing::xterm_like();
-        source.strings[355] = "\x1b[<";
-        testing::write_entry(dir_, "qolt-mouse", testing::compiled_entry(source));
-        ::setenv("TERMINFO", dir_.c_str(), 1);
-        ::setenv("TERM", "qolt-mouse", 1);
-    }
-    ~MouseTerm() {
-        ::unsetenv("TERMINFO");
-        if (saved_term_) {
-            ::setenv("TERM", saved_term_->c_str(), 1);
-        } else {
-            ::unsetenv("TERM");
-        }
-        std::filesystem::remove_all(dir_);
-    }
-    MouseTerm(const MouseTerm&) = delete;
-    MouseTerm& operator=(const MouseTerm&) = delete;
+// An entry with a mouse key, as xterm's has.
+testing::EntrySource mouse_entry() {
+    testing::EntrySource source = testing::xterm_like();
+    source.strings[355] = "\x1b[<";
+    return source;
+}
 
-private:
-    static std::string temporary_dir() {
-        char dir[] = "/tmp/qolt-terminfo-XXXXXX";
-        return ::mkdtemp(dir) != nullptr ? dir : "";
-    }
-    std::string dir_ = temporary_dir();
-    std::optional<std::string> saved_term_;
+struct MousePty : Pty {
+    TermEntry mouse_term{"qolt-mouse", mouse_entry()};
 };
 
 bool reports_mouse(const AnsiInterpreter& term) { return term.mouse_buttons() || term.mouse_sgr(); }
-
-struct MousePty : Pty {
-    MouseTerm mouse_term;
-};
 
 TEST_F(MousePty, ReportsSplitAcrossReadsAreClicksOnTheRowsTheTerminalShows) {
     TearDown();
@@ -897,14 +906,9 @@ TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
     for (const WayOut& way : ways) {
         SCOPED_TRACE(way.name);
         const int status = run_in_child([this, &way] {
-            struct rlimit no_core {
-                0, 0
-            };
-            ::setrlimit(RLIMIT_CORE, &no_core);
-            std::string error;
-            auto game = TerminalBackend::open_on(slave, slave, error);
-            if (!game) ::_exit(2);
-            try {
+            no_core_dumps();
+            auto game = open_or_exit(slave);
+            until_the_run_ends(game, [&] {
                 Screen screen;
                 screen.write("playing");
                 game->present(screen);
@@ -913,12 +917,7 @@ TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
                     std::deque<std::string> keys;
                     game->read_keys(keys, std::nullopt);
                 }
-            } catch (const RunEnded&) {
-            }
-            const int signal = game->ending_signal();
-            game.reset();
-            if (signal != 0) die_of_signal(signal);
-            ::_exit(0);
+            });
         });
         if (way.signal == 0) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -933,33 +932,24 @@ TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
         EXPECT_EQ(t.errors(), std::vector<std::string>{});
         EXPECT_FALSE(reports_mouse(t));
         EXPECT_TRUE(t.cursor_visible());
-        struct termios after {};
-        ASSERT_EQ(::tcgetattr(slave, &after), 0);
-        EXPECT_TRUE(same_termios(after, found));
+        EXPECT_TRUE(settings_given_back());
     }
 }
 
 TEST_F(MousePty, OffWhileStoppedAndOnAgainOnceContinued) {
     const pid_t pid = spawn([this] {
         ::setpgid(0, 0);
-        std::string error;
-        auto game = TerminalBackend::open_on(slave, slave, error);
-        if (!game) ::_exit(2);
-        try {
+        auto game = open_or_exit(slave);
+        until_the_run_ends(game, [&] {
             std::deque<std::string> keys;
             for (;;) {
                 game->present(Screen{});
                 game->read_keys(keys, std::nullopt);
             }
-        } catch (const RunEnded&) {
-        }
-        game.reset();
-        ::_exit(0);
+        });
     });
     ASSERT_GT(pid, 0);
-    struct termios now_set {};
-    ASSERT_TRUE(eventually(
-        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
+    ASSERT_TRUE(taken_raw());
     EXPECT_TRUE(shown().mouse_buttons());
 
     ::kill(pid, SIGTSTP);
@@ -969,8 +959,7 @@ TEST_F(MousePty, OffWhileStoppedAndOnAgainOnceContinued) {
     EXPECT_FALSE(reports_mouse(shown()));
 
     ::kill(pid, SIGCONT);
-    ASSERT_TRUE(eventually(
-        [&] { return ::tcgetattr(slave, &now_set) == 0 && (now_set.c_lflag & ICANON) == 0; }));
+    ASSERT_TRUE(taken_raw());
     AnsiInterpreter& again = shown();
     EXPECT_TRUE(again.mouse_buttons() && again.mouse_sgr());
 
@@ -979,34 +968,51 @@ TEST_F(MousePty, OffWhileStoppedAndOnAgainOnceContinued) {
     EXPECT_FALSE(reports_mouse(shown()));
 }
 
-TEST(NoTerminal, OpenSaysSoInOneLine) {
+struct Opened {
+    int status;         // the child's: it exits 0 if a backend opened, 1 if not
+    std::string error;  // what the opening said
+};
+
+// Opens the backend in a child, after `setup` there, as the game's main does.
+template <typename Setup>
+Opened open_in_child(Setup setup) {
     int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const int status = run_in_child([&report] {
+    if (::pipe(report) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {-1, ""};
+    }
+    const int status = run_in_child([&] {
         ::close(report[0]);
+        setup();
+        std::string error;
+        auto backend = TerminalBackend::open(error);
+        [[maybe_unused]] const ssize_t n = ::write(report[1], error.data(), error.size());
+        ::_exit(backend ? 0 : 1);
+    });
+    ::close(report[1]);
+    Opened opened{status, read_output(report[0])};
+    ::close(report[0]);
+    return opened;
+}
+
+TEST(NoTerminal, OpenSaysSoInOneLine) {
+    const Opened opened = open_in_child([] {
         ::setsid();  // no controlling terminal, so /dev/tty cannot be opened
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDIN_FILENO);
         ::dup2(null, STDOUT_FILENO);
-        std::string error;
-        auto backend = TerminalBackend::open(error);
-        [[maybe_unused]] const ssize_t n = ::write(report[1], error.data(), error.size());
-        ::_exit(backend ? 1 : 0);
     });
-    ::close(report[1]);
-    const std::string error = read_output(report[0]);
-    ::close(report[0]);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(error,
+    ASSERT_TRUE(WIFEXITED(opened.status));
+    EXPECT_EQ(WEXITSTATUS(opened.status), 1);
+    EXPECT_EQ(opened.error,
               "no terminal to play on (stdin is not a terminal and /dev/tty cannot be opened)");
 }
 
 // A terminal that cannot place its cursor cannot show the game: the game says so and does
 // not start. A terminal with no entry gets what every terminal has.
 TEST_F(Pty, ATerminalThatCannotPlaceTheCursorIsNoTerminalToPlayOn) {
-    char dir[] = "/tmp/qolt-terminfo-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string dir = temporary_terminfo_dir();
+    ASSERT_FALSE(dir.empty());
     testing::EntrySource no_cursor;
     no_cursor.strings = {{130, "\x1bM"}};
     testing::write_entry(dir, "qolt-no-cursor", testing::compiled_entry(no_cursor));
@@ -1021,25 +1027,15 @@ TEST_F(Pty, ATerminalThatCannotPlaceTheCursorIsNoTerminalToPlayOn) {
                "no terminal to play on (TERM=qolt-no-cursor cannot place the cursor)"},
           Case{"qolt-cursor", ""}, Case{"qolt-no-such-terminal", ""}}) {
         SCOPED_TRACE(c.term);
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const int status = run_in_child([&] {
-            ::close(report[0]);
+        const Opened opened = open_in_child([&] {
             ::dup2(slave, STDIN_FILENO);
             ::dup2(slave, STDOUT_FILENO);
-            ::setenv("TERMINFO", dir, 1);
+            ::setenv("TERMINFO", dir.c_str(), 1);
             ::setenv("TERM", c.term, 1);
-            std::string error;
-            auto game = TerminalBackend::open(error);
-            [[maybe_unused]] const ssize_t n = ::write(report[1], error.data(), error.size());
-            ::_exit(game ? 0 : 1);
         });
-        ::close(report[1]);
-        const std::string error = read_output(report[0]);
-        ::close(report[0]);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.error.empty() ? 0 : 1);
-        EXPECT_EQ(error, c.error);
+        ASSERT_TRUE(WIFEXITED(opened.status));
+        EXPECT_EQ(WEXITSTATUS(opened.status), c.error.empty() ? 0 : 1);
+        EXPECT_EQ(opened.error, c.error);
         read_output(master);
     }
     std::filesystem::remove_all(dir);
