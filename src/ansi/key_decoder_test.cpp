@@ -40,6 +40,16 @@ Keys decode(std::string_view bytes, int ms_between, const KeyDecoder& start = Ke
     return to_keys(keys);
 }
 
+// Decodes `bytes` that arrive in two reads, the first of `at` bytes.
+Keys decode_split(std::string_view bytes, std::size_t at, const KeyDecoder& start = KeyDecoder{}) {
+    KeyDecoder decoder = start;
+    std::deque<std::string> keys;
+    decoder.feed(bytes.substr(0, at), Millis{0}, keys);
+    decoder.feed(bytes.substr(at), Millis{2}, keys);
+    if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
+    return to_keys(keys);
+}
+
 struct Case {
     const char* what;
     std::string bytes;
@@ -224,12 +234,7 @@ TEST(KeyDecoderTest, TableSplitAnywhereAcrossTwoFeeds) {
     for (const auto& c : all_cases()) {
         for (std::size_t at = 1; at < c.bytes.size(); ++at) {
             SCOPED_TRACE(std::string(c.what) + ", split at " + std::to_string(at));
-            KeyDecoder decoder;
-            std::deque<std::string> keys;
-            decoder.feed(std::string_view(c.bytes).substr(0, at), Millis{0}, keys);
-            decoder.feed(std::string_view(c.bytes).substr(at), Millis{2}, keys);
-            if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
-            EXPECT_EQ(to_keys(keys), c.keys);
+            EXPECT_EQ(decode_split(c.bytes, at), c.keys);
         }
     }
 }
@@ -397,33 +402,13 @@ TEST(KeyDecoderTest, StalledSequenceIsDroppedAfterASecond) {
 // Decodes `bytes` whole, byte by byte some milliseconds apart and split at every point,
 // for a terminal that speaks UTF-8 or not: each way must give `expected`.
 void expect_decodes(const std::string& bytes, bool utf8, const Keys& expected) {
-    const auto settle = [](KeyDecoder& decoder, std::deque<std::string>& keys) {
-        if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
-        return to_keys(keys);
-    };
-    {
-        KeyDecoder decoder;
-        decoder.set_utf8(utf8);
-        std::deque<std::string> keys;
-        decoder.feed(bytes, Millis{0}, keys);
-        EXPECT_EQ(settle(decoder, keys), expected) << "whole";
-    }
-    for (const int ms : {1, 30}) {
-        KeyDecoder decoder;
-        decoder.set_utf8(utf8);
-        std::deque<std::string> keys;
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            decoder.feed(bytes.substr(i, 1), Millis{ms * static_cast<int>(i)}, keys);
-        EXPECT_EQ(settle(decoder, keys), expected) << "bytes " << ms << " ms apart";
-    }
-    for (std::size_t at = 1; at < bytes.size(); ++at) {
-        KeyDecoder decoder;
-        decoder.set_utf8(utf8);
-        std::deque<std::string> keys;
-        decoder.feed(std::string_view(bytes).substr(0, at), Millis{0}, keys);
-        decoder.feed(std::string_view(bytes).substr(at), Millis{2}, keys);
-        EXPECT_EQ(settle(decoder, keys), expected) << "split at " << at;
-    }
+    KeyDecoder start;
+    start.set_utf8(utf8);
+    EXPECT_EQ(decode(bytes, 0, start), expected) << "whole";
+    for (const int ms : {1, 30})
+        EXPECT_EQ(decode(bytes, ms, start), expected) << "bytes " << ms << " ms apart";
+    for (std::size_t at = 1; at < bytes.size(); ++at)
+        EXPECT_EQ(decode_split(bytes, at, start), expected) << "split at " << at;
 }
 
 // A terminal set to 8-bit controls opens a sequence with one byte (0x9B for ESC [), or in
@@ -579,12 +564,7 @@ TEST(KeyDecoderMouse, ReportsAreClicksInOnePieceByteByByteAndSplitAnywhere) {
         }
         for (std::size_t at = 1; at < c.bytes.size(); ++at) {
             SCOPED_TRACE("split at " + std::to_string(at));
-            KeyDecoder decoder = on;
-            std::deque<std::string> keys;
-            decoder.feed(std::string_view(c.bytes).substr(0, at), Millis{0}, keys);
-            decoder.feed(std::string_view(c.bytes).substr(at), Millis{2}, keys);
-            if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
-            EXPECT_EQ(to_keys(keys), c.keys);
+            EXPECT_EQ(decode_split(c.bytes, at, on), c.keys);
         }
     }
 }
