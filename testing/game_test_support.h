@@ -199,4 +199,33 @@ struct GameRig {
 
 struct GameTest : ::testing::Test, GameRig {};
 
+// The mines that a run seeded from `clock` lays on its first board of this size.
+inline MineGrid mines_of_a_run(std::int32_t clock, float width, float height, std::int16_t bombs) {
+    VirtualBackend backend;
+    backend.set_seconds_since_midnight(clock);
+    Console console{backend};
+    Game game{console};
+    game.random_seed_from_clock();
+    game.state.board_width = width;
+    game.state.board_height = height;
+    game.state.bomb_count = bombs;
+    game.generate_minefield();
+    return game.mine_grid;
+}
+
+struct Place {
+    int x = 0;  // 0: none
+    int y = 0;
+};
+
+// The first mine of a board read column by column from the top left.
+inline Place first_mine(const MineGrid& mines, int width, int height) {
+    for (int x = 1; x <= width; ++x) {
+        for (int y = 1; y <= height; ++y) {
+            if (mines(x, y) == MINE_MARK) return {x, y};
+        }
+    }
+    return {};
+}
+
 }  // namespace qolt::game_test

@@ -215,30 +215,8 @@ TEST(MenuClick, AClickOnTheTitleEndsItsWaitAndChoosesNothing) {
 TEST(WholeRunByClicks, ChosenOpenedAndLostWithAClickEndingEachWait) {
     // The mines of the first board as a run seeded from this clock lays them.
     constexpr std::int32_t CLOCK = 12345;
-    MineGrid mines;
-    {
-        VirtualBackend seeded;
-        seeded.set_seconds_since_midnight(CLOCK);
-        Console console{seeded};
-        Game game{console};
-        game.random_seed_from_clock();
-        game.state.board_width = 10;
-        game.state.board_height = 10;
-        game.state.bomb_count = 25;
-        game.generate_minefield();
-        mines = game.mine_grid;
-    }
-    int mine_x = 0;
-    int mine_y = 0;
-    for (int x = 10; x >= 1; --x) {
-        for (int y = 10; y >= 1; --y) {
-            if (mines(x, y) == MINE_MARK) {
-                mine_x = x;
-                mine_y = y;
-            }
-        }
-    }
-    ASSERT_NE(mine_x, 0);
+    const Place mine = first_mine(mines_of_a_run(CLOCK, 10, 10, 25), 10, 10);
+    ASSERT_NE(mine.x, 0);
 
     WatchingBackend backend;
     backend.set_seconds_since_midnight(CLOCK);
@@ -247,16 +225,16 @@ TEST(WholeRunByClicks, ChosenOpenedAndLostWithAClickEndingEachWait) {
     backend.type(key::click({MouseButton::LEFT, 10, 10}), Millis{500});
     backend.type(key::click({MouseButton::RIGHT, 10, 10}), Millis{500});
     backend.type(key::click({MouseButton::LEFT, 2, 30}), Millis{100});
-    backend.type(on_cell(mine_x, mine_y, MouseButton::RIGHT), Millis{100});
-    backend.type(on_cell(mine_x, mine_y), Millis{100});
-    backend.type(on_cell(mine_x, mine_y, MouseButton::RIGHT), Millis{100});
-    backend.type(on_cell(mine_x, mine_y), Millis{100});
+    backend.type(on_cell(mine.x, mine.y, MouseButton::RIGHT), Millis{100});
+    backend.type(on_cell(mine.x, mine.y), Millis{100});
+    backend.type(on_cell(mine.x, mine.y, MouseButton::RIGHT), Millis{100});
+    backend.type(on_cell(mine.x, mine.y), Millis{100});
     backend.type(key::click({MouseButton::MIDDLE, 25, 1}), Millis{1000});
     EXPECT_EQ(run_once(backend), Ending::LOST);
     EXPECT_EQ(backend.keys_left(), 0U);
     EXPECT_EQ(backend.now(), Millis{2500});
-    EXPECT_EQ(backend.shown().cell(mine_y, mine_x + COLUMN_OFFSET).ch, GLYPH_MINE);
-    EXPECT_EQ(backend.shown().cell(mine_y, mine_x + COLUMN_OFFSET).fg, 4);
+    EXPECT_EQ(backend.shown().cell(mine.y, mine.x + COLUMN_OFFSET).ch, GLYPH_MINE);
+    EXPECT_EQ(backend.shown().cell(mine.y, mine.x + COLUMN_OFFSET).fg, 4);
 }
 
 }  // namespace

@@ -12,20 +12,6 @@ namespace {
 
 constexpr std::int32_t CLOCK = 12345;
 
-// The mines that a run seeded from CLOCK lays on a board of this size.
-MineGrid mines_of_a_run(float width, float height, std::int16_t bombs) {
-    VirtualBackend backend;
-    backend.set_seconds_since_midnight(CLOCK);
-    Console console{backend};
-    Game game{console};
-    game.random_seed_from_clock();
-    game.state.board_width = width;
-    game.state.board_height = height;
-    game.state.bomb_count = bombs;
-    game.generate_minefield();
-    return game.mine_grid;
-}
-
 TEST(RunGame, RandomIsSeededFromTheClockAndStaysBelowOne) {
     VirtualBackend backend;
     Console console{backend};
@@ -67,7 +53,7 @@ int first_screen(const std::vector<Screen>& screens, int from, Test test) {
 // The keys that flag every mine of the first board of a CLOCK run, column by column,
 // from the cursor at (x, y), which ends on the last mine.
 std::string flags_on_every_mine(int& x, int& y) {
-    const MineGrid mines = mines_of_a_run(10, 10, 25);
+    const MineGrid mines = mines_of_a_run(CLOCK, 10, 10, 25);
     std::string keys;
     for (int column = 1; column <= 10; ++column) {
         for (int row = 1; row <= 10; ++row) {
@@ -104,7 +90,7 @@ TEST(WholeRun, BoardOneChosenDuringTheTitleAndWonByFlaggingEveryMine) {
     GameRig rig;
     rig.backend.set_seconds_since_midnight(CLOCK);
     rig.backend.recording = true;
-    const MineGrid mines = mines_of_a_run(10, 10, 25);
+    const MineGrid mines = mines_of_a_run(CLOCK, 10, 10, 25);
 
     // "1" cuts the first title short and waits for the menu.
     rig.backend.type("1", Millis{500});
@@ -154,24 +140,16 @@ TEST(WholeRun, CustomBoardTypedInAndLostOnAMine) {
     GameRig rig;
     rig.backend.set_seconds_since_midnight(CLOCK);
     rig.backend.recording = true;
-    const MineGrid mines = mines_of_a_run(6, 5, 3);
+    const MineGrid mines = mines_of_a_run(CLOCK, 6, 5, 3);
 
     // After both titles have run their two seconds, each key on its own.
     rig.backend.type("4", Millis{4500});
     for (char c : std::string("5\r6\r3\r")) rig.backend.type(std::string(1, c), Millis{10});
     int x = 1;
     int y = 1;
-    int mine_x = 0;
-    int mine_y = 0;
-    for (int column = 6; column >= 1; --column) {
-        for (int row = 5; row >= 1; --row) {
-            if (mines(column, row) == MINE_MARK) {
-                mine_x = column;
-                mine_y = row;
-            }
-        }
-    }
-    for (char c : moves_to(x, y, mine_x, mine_y) + " ") {
+    const Place mine = first_mine(mines, 6, 5);
+    ASSERT_NE(mine.x, 0);
+    for (char c : moves_to(x, y, mine.x, mine.y) + " ") {
         rig.backend.type(std::string(1, c), Millis{10});
     }
     rig.backend.type("x", Millis{1000});
@@ -233,7 +211,7 @@ std::string flags_on_every_mine() {
 
 // The keys that open the first mine of the first board of a CLOCK run.
 std::string opening_a_mine() {
-    const MineGrid mines = mines_of_a_run(10, 10, 25);
+    const MineGrid mines = mines_of_a_run(CLOCK, 10, 10, 25);
     int x = 1;
     int y = 1;
     for (int column = 1; column <= 10; ++column) {
