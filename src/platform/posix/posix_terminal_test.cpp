@@ -892,7 +892,8 @@ TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
         {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP},
         {"SIGQUIT", [] { ::raise(SIGQUIT); }, SIGQUIT},
         {"a crash", crash, SIGABRT},
-        {"a crash of another kind", [] { ::raise(SIGSEGV); }, SIGSEGV},
+        // SIGILL, not SIGSEGV: the address sanitizer takes SIGSEGV for its own.
+        {"a crash of another kind", [] { ::raise(SIGILL); }, SIGILL},
     };
     for (const WayOut& way : ways) {
         SCOPED_TRACE(way.name);
