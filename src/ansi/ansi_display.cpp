@@ -17,7 +17,12 @@ constexpr std::string_view MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
 
 std::string cursor_to(int row, int col) {
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+    std::string s = "\x1b[";
+    s += std::to_string(row);
+    s.push_back(';');
+    s += std::to_string(col);
+    s.push_back('H');
+    return s;
 }
 
 }  // namespace
@@ -102,7 +107,9 @@ Screen AnsiDisplay::device_screen(const Screen& screen) const {
 
 std::string AnsiDisplay::cursor_below(int row) const {
     if (row <= view_.rows()) return cursor_to(row, 1);
-    return cursor_to(view_.rows(), 1) + "\r\n";
+    std::string s = cursor_to(view_.rows(), 1);
+    s += "\r\n";
+    return s;
 }
 
 }  // namespace qolt

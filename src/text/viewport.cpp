@@ -1,6 +1,8 @@
 #include "text/viewport.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "text/keys.h"
 
@@ -22,15 +24,21 @@ bool Viewport::hold_back_keys(std::deque<std::string>& arrived) const {
 }
 
 std::vector<std::string> Viewport::notice() const {
-    std::vector<std::string> lines{
-        "qolt needs a terminal of at least " + std::to_string(MIN_COLS) + " x " +
-            std::to_string(MIN_ROWS) + " (now " + std::to_string(cols_) + " x " +
-            std::to_string(rows_) + ")",
-        "Make the window larger, or press Escape to leave.",
-    };
-    lines.resize(static_cast<std::size_t>(std::clamp(rows_, 0, 2)));
-    for (std::string& line : lines)
-        line.resize(std::min(line.size(), std::size_t(cols_ < 0 ? 0 : cols_)));
+    // Appended piece by piece: a chain of + makes a temporary, and its clean-up, per piece.
+    std::string size_line = "qolt needs a terminal of at least ";
+    for (const auto& [number, after] : {std::pair{MIN_COLS, " x "}, std::pair{MIN_ROWS, " (now "},
+                                        std::pair{cols_, " x "}, std::pair{rows_, ")"}}) {
+        size_line += std::to_string(number);
+        size_line += after;
+    }
+    std::vector<std::string> lines;
+    const std::size_t width = static_cast<std::size_t>(std::max(cols_, 0));
+    for (std::string_view line :
+         {std::string_view(size_line),
+          std::string_view("Make the window larger, or press Escape to leave.")}) {
+        if (lines.size() >= static_cast<std::size_t>(std::clamp(rows_, 0, 2))) break;
+        lines.emplace_back(line.substr(0, std::min(line.size(), width)));
+    }
     return lines;
 }
 

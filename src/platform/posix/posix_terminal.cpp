@@ -413,7 +413,8 @@ void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Mil
         const Millis start = monotonic_now();
         s.hold_back_while_hidden(arrived);
         if (!arrived.empty()) {
-            keys.insert(keys.end(), arrived.begin(), arrived.end());
+            // One at a time: a range insert brings in all of the deque's shuffling code.
+            for (std::string& key : arrived) keys.push_back(std::move(key));
             return;
         }
         if (looked && deadline && start >= *deadline) return;

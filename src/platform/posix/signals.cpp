@@ -43,9 +43,42 @@ struct CrashBytes {
 std::array<CrashBytes, 2> g_crash_bytes{};
 std::atomic<int> g_crash_bytes_active{0};
 
-std::array<struct sigaction, NSIG> g_previous_actions{};
+// The actions found before the game's, kept only where they are not the default: after an
+// exec only an ignored signal can be anything else (or a sanitizer's handler, in a test), so
+// a few entries do, and the pages of a table for every signal are never touched.
+struct SavedAction {
+    int signal = 0;
+    struct sigaction action {};
+};
+constexpr std::size_t MAX_SAVED_ACTIONS = 16;
+std::array<SavedAction, MAX_SAVED_ACTIONS> g_saved_actions{};
+// Counted up only once an entry is whole, so that a handler reads none half written.
+std::atomic<std::size_t> g_saved_count{0};
 // Some systems give one signal two names: it is handled, and given back, once.
 std::array<bool, NSIG> g_installed{};
+
+struct sigaction default_action() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
+bool is_default(const struct sigaction& action) {
+    if ((action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_DFL || action.sa_flags != 0)
+        return false;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&action.sa_mask, signal) == 1) return false;
+    return true;
+}
+
+// Safe in a handler: it only reads.
+struct sigaction previous_action(int signal) {
+    const std::size_t count = g_saved_count.load();
+    for (std::size_t i = 0; i < count; ++i)
+        if (g_saved_actions[i].signal == signal) return g_saved_actions[i].action;
+    return default_action();
+}
 
 void wake_the_wait() {
     const int saved_errno = errno;
@@ -88,13 +121,13 @@ void on_crash_signal(int signal) {
         ::tcflush(g_termios_fd, TCIFLUSH);
     }
     // The previous handler (a sanitizer's, or the default action) has the last word.
-    struct sigaction previous = g_previous_actions[static_cast<std::size_t>(signal)];
+    struct sigaction previous = previous_action(signal);
     if (previous.sa_handler == SIG_IGN) previous.sa_handler = SIG_DFL;
     ::sigaction(signal, &previous, nullptr);
     ::raise(signal);
 }
 
-void set_handler(int signal, void (*handler)(int), int flags) {
+struct sigaction handler_action(void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -103,26 +136,43 @@ void set_handler(int signal, void (*handler)(int), int flags) {
     sigaddset(&action.sa_mask, SIGTSTP);
     sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = flags;
+    return action;
+}
+
+void set_handler(int signal, void (*handler)(int), int flags) {
+    const struct sigaction action = handler_action(handler, flags);
     ::sigaction(signal, &action, nullptr);
 }
 
 void install_one(int signal, void (*handler)(int), int flags) {
     if (signal <= 0 || signal >= NSIG || g_installed[static_cast<std::size_t>(signal)]) return;
-    struct sigaction& previous = g_previous_actions[static_cast<std::size_t>(signal)];
-    if (::sigaction(signal, nullptr, &previous) != 0) return;
+    // Installed and asked for the old action in one call, not two: there are fifty signals.
+    const struct sigaction action = handler_action(handler, flags);
+    struct sigaction previous {};
+    if (::sigaction(signal, &action, &previous) != 0) return;
+    if (!is_default(previous)) {
+        const std::size_t count = g_saved_count.load();
+        if (count == MAX_SAVED_ACTIONS) {
+            // Nowhere to keep it: the action found stays.
+            ::sigaction(signal, &previous, nullptr);
+            return;
+        }
+        g_saved_actions[count] = SavedAction{signal, previous};
+        g_saved_count.store(count + 1);
+    }
     g_installed[static_cast<std::size_t>(signal)] = true;
     // A signal ignored by whoever started us (nohup, a shell without job control) stays so.
     const bool may_ignore =
         signal != SIGCONT && signal != SIGWINCH &&
         std::find(CRASH_SIGNALS.begin(), CRASH_SIGNALS.end(), signal) == CRASH_SIGNALS.end();
     if (may_ignore && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
-        return;
-    set_handler(signal, handler, flags);
+        ::sigaction(signal, &previous, nullptr);
 }
 
 void uninstall_one(int signal) {
     if (signal <= 0 || signal >= NSIG || !g_installed[static_cast<std::size_t>(signal)]) return;
-    ::sigaction(signal, &g_previous_actions[static_cast<std::size_t>(signal)], nullptr);
+    const struct sigaction previous = previous_action(signal);
+    ::sigaction(signal, &previous, nullptr);
     g_installed[static_cast<std::size_t>(signal)] = false;
 }
 
@@ -212,6 +262,7 @@ void uninstall() {
     uninstall_one(SIGTSTP);
     uninstall_one(SIGCONT);
     uninstall_one(SIGWINCH);
+    g_saved_count.store(0);
     for (int* fd : {&g_wake_read, &g_wake_write}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;

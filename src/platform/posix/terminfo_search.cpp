@@ -68,6 +68,10 @@ std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
     static constexpr std::array<const char*, 3> SYSTEM{"/etc/terminfo", "/lib/terminfo",
                                                        "/usr/share/terminfo"};
     std::vector<std::string> dirs;
+    // One at a time: a range insert brings in the vector's general insertion code.
+    const auto add_system = [&dirs] {
+        for (const char* dir : SYSTEM) dirs.emplace_back(dir);
+    };
     if (env.terminfo && !env.terminfo->empty()) dirs.push_back(*env.terminfo);
     if (env.home && !env.home->empty()) dirs.push_back(*env.home + "/.terminfo");
     if (env.terminfo_dirs) {
@@ -76,7 +80,7 @@ std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
             const std::size_t colon = list.find(':');
             const std::string_view dir = list.substr(0, colon);
             if (dir.empty()) {
-                dirs.insert(dirs.end(), SYSTEM.begin(), SYSTEM.end());
+                add_system();
             } else {
                 dirs.emplace_back(dir);
             }
@@ -84,7 +88,7 @@ std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
             list.remove_prefix(colon + 1);
         }
     }
-    dirs.insert(dirs.end(), SYSTEM.begin(), SYSTEM.end());
+    add_system();
     return dirs;
 }
 
