@@ -146,17 +146,13 @@ void set_handler(int signal, void (*handler)(int), int flags) {
 
 void install_one(int signal, void (*handler)(int), int flags) {
     if (signal <= 0 || signal >= NSIG || g_installed[static_cast<std::size_t>(signal)]) return;
-    // Installed and asked for the old action in one call, not two: there are fifty signals.
-    const struct sigaction action = handler_action(handler, flags);
+    // Asked first, then installed: a signal that must stay ignored is never caught, not even
+    // for the moment between two calls.
     struct sigaction previous {};
-    if (::sigaction(signal, &action, &previous) != 0) return;
+    if (::sigaction(signal, nullptr, &previous) != 0) return;
     if (!is_default(previous)) {
         const std::size_t count = g_saved_count.load();
-        if (count == MAX_SAVED_ACTIONS) {
-            // Nowhere to keep it: the action found stays.
-            ::sigaction(signal, &previous, nullptr);
-            return;
-        }
+        if (count == MAX_SAVED_ACTIONS) return;  // nowhere to keep it: the action found stays
         g_saved_actions[count] = SavedAction{signal, previous};
         g_saved_count.store(count + 1);
     }
@@ -166,7 +162,8 @@ void install_one(int signal, void (*handler)(int), int flags) {
         signal != SIGCONT && signal != SIGWINCH &&
         std::find(CRASH_SIGNALS.begin(), CRASH_SIGNALS.end(), signal) == CRASH_SIGNALS.end();
     if (may_ignore && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
-        ::sigaction(signal, &previous, nullptr);
+        return;
+    set_handler(signal, handler, flags);
 }
 
 void uninstall_one(int signal) {
