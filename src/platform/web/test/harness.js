@@ -6,7 +6,7 @@ const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
-const SITE = path.resolve(process.env.QOLT_SITE || path.join(__dirname, '../../build-web/site'));
+const SITE = path.resolve(process.env.QOLT_SITE || path.join(__dirname, '../../../../build-web/site'));
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
