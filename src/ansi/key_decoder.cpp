@@ -160,6 +160,7 @@ void KeyDecoder::feed(std::string_view bytes, Millis now, std::deque<std::string
 void KeyDecoder::set_mouse(bool on, int first_row) {
     mouse_ = on;
     first_row_ = first_row;
+    if (!on) held_ = 0;
 }
 
 void KeyDecoder::expire(Millis now, std::deque<std::string>& keys) {
@@ -448,15 +449,19 @@ void KeyDecoder::collect(unsigned char byte) {
     params_.push_back(static_cast<char>(byte));
 }
 
-void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& keys) const {
+void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& keys) {
     if (malformed_ || overflowed_ || intermediates_) return;
     if (mouse_ && params_.starts_with('<')) {
         // SGR: ESC [ < button ; column ; row, then M for a press and m for a release.
         const auto fields = parse_fields(std::string_view(params_).substr(1));
-        if (final_byte == 'M' && fields && fields->count == 3 &&
+        if (fields && fields->count == 3 &&
             std::none_of(fields->value.begin(), fields->value.begin() + 3,
-                         [](int value) { return value == EMPTY_FIELD; }))
-            press(fields->value[0], fields->value[1], fields->value[2], keys);
+                         [](int value) { return value == EMPTY_FIELD; })) {
+            if (final_byte == 'M')
+                press(fields->value[0], fields->value[1], fields->value[2], keys);
+            if (final_byte == 'm' && (fields->value[0] & NOT_A_PRESS) == 0)
+                held_ &= ~(1U << static_cast<unsigned>(fields->value[0] & BUTTON_BITS));
+        }
         return;
     }
     const auto fields = parse_fields(params_);
@@ -477,8 +482,14 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
     if (scan_code) keys.push_back(key::extended(*scan_code));
 }
 
-void KeyDecoder::press(int button, int col, int row, std::deque<std::string>& keys) const {
-    if ((button & NOT_A_PRESS) != 0 || (button & BUTTON_BITS) == BUTTON_RELEASED) return;
+void KeyDecoder::press(int button, int col, int row, std::deque<std::string>& keys) {
+    if ((button & NOT_A_PRESS) != 0) return;
+    // The older form says only that some button went up.
+    if ((button & BUTTON_BITS) == BUTTON_RELEASED) {
+        held_ = 0;
+        return;
+    }
+    held_ |= 1U << static_cast<unsigned>(button & BUTTON_BITS);
     const int screen_row = row + first_row_ - 1;
     if (col < 1 || col > Screen::COLS || screen_row < 1 || screen_row > Screen::ROWS) return;
     keys.push_back(

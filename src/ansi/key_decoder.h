@@ -36,6 +36,8 @@ public:
     // for or the older one of terminals that know no other; the terminal's rows count
     // from `first_row` of the screen. While off, reports are swallowed like any sequence.
     void set_mouse(bool on, int first_row = 1);
+    // Whether a button reported pressed has not been reported released yet.
+    bool button_held() const { return held_ != 0; }
 
 private:
     enum class State : std::uint8_t {
@@ -64,10 +66,10 @@ private:
     // A byte of an OSC, DCS and the like, where any byte may stand.
     void string_byte(unsigned char byte);
     void collect(unsigned char byte);
-    void finish_csi(unsigned char final_byte, std::deque<std::string>& keys) const;
+    void finish_csi(unsigned char final_byte, std::deque<std::string>& keys);
     void finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const;
     // A report's button byte (as SGR numbers it) and 1-based column and row.
-    void press(int button, int col, int row, std::deque<std::string>& keys) const;
+    void press(int button, int col, int row, std::deque<std::string>& keys);
 
     State state_ = State::GROUND;
     // The time of the last byte of the escape or sequence under way.
@@ -84,6 +86,7 @@ private:
 
     bool mouse_ = false;
     int first_row_ = 1;
+    unsigned held_ = 0;  // a bit for each button down
     std::string x10_report_;
 
     // A UTF-8 character under way: its bits so far, the continuation bytes

@@ -86,6 +86,9 @@ int open_own_description(int fd) {
     return own;
 }
 
+// How long a click that ends the game may keep its button down before the game leaves.
+constexpr Millis RELEASE_WAIT{500};
+
 Millis monotonic_now() {
     struct timespec ts {};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -211,11 +214,35 @@ struct TerminalBackend::Session {
     void give_back_terminal() {
         if (!signals::release_terminal()) return;
         if (signals::exit_signal() == 0) {
+            await_release();
             write_all(display.give_back());
         } else {
             write_what_fits(display.give_back());
         }
         restore_modes();
+    }
+
+    // A click that ended the game still has its release to come. It is read here, while
+    // the terminal reports to the game: sent after the reports are off, it would reach the
+    // shell as bytes. A button held down longer is not waited for.
+    void await_release() {
+        const Millis until = monotonic_now() + RELEASE_WAIT;
+        std::deque<std::string> dropped;
+        while (decoder.button_held() && signals::exit_signal() == 0) {
+            const auto left = (until - monotonic_now()).count();
+            if (left <= 0) return;
+            struct pollfd in {
+                in_fd, POLLIN, 0
+            };
+            const int ready = ::poll(&in, 1, static_cast<int>(left));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0 || (in.revents & POLLIN) == 0) return;
+            std::array<char, 64> buffer{};
+            const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
+            if (n <= 0) return;
+            decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                         monotonic_now(), dropped);
+        }
     }
 
     // TCSAFLUSH: output drains first, and keys never read do not spill into the shell.

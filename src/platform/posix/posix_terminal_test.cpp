@@ -872,6 +872,33 @@ TEST_F(MousePty, ReportsSplitAcrossReadsAreClicksOnTheRowsTheTerminalShows) {
                                              key::click({MouseButton::LEFT, 24, 3})}));
 }
 
+TEST_F(MousePty, TheReleaseOfAClickThatEndsTheGameNeverReachesTheShell) {
+    open_backend();
+    Screen screen;
+    backend->present(screen);
+    std::deque<std::string> keys;
+    write_input(master, "\x1b[<0;12;5M");
+    backend->read_keys(keys, backend->now() + 2000ms);
+    ASSERT_EQ(keys, std::deque<std::string>{key::click({MouseButton::LEFT, 5, 12})});
+
+    // The game leaves on the press; the terminal sends the release a moment later.
+    std::thread release([this] {
+        std::this_thread::sleep_for(100ms);
+        write_input(master, "\x1b[<0;12;5m");
+    });
+    backend.reset();
+    release.join();
+    // Not in lines: what waits for the shell counts even without a line end.
+    struct termios settings {};
+    ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+    int pending = -1;
+    ASSERT_EQ(::ioctl(slave, FIONREAD, &pending), 0);
+    EXPECT_EQ(pending, 0) << "bytes left for the shell";
+    EXPECT_FALSE(reports_mouse(shown()));
+}
+
 TEST_F(MousePty, ClicksWhileTheNoticeShowsAreDropped) {
     TearDown();
     open_pty(20, 60);
