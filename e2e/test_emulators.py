@@ -235,7 +235,10 @@ class Session:
         while time.monotonic() < until:
             pixels = self.term.screenshot()
             if self.faults(second, pixels, "blinks"):
-                break  # the menu has come
+                # The game is stopped: a shot that matches neither phase caught the
+                # terminal between them.
+                time.sleep(0.03)
+                continue
             inked = sum(near(self.term.grid.cell_pixels(pixels, r, c), red).sum() >= 3
                         for r, c in blinking[::7])
             seen.add("all" if inked == len(blinking[::7]) else "none" if inked == 0 else "some")
