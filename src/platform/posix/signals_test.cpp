@@ -44,6 +44,13 @@ void expect_as_found(const Found& found) {
     EXPECT_EQ(sigismember(&now.sa_mask, SIGUSR1), sigismember(&found.action.sa_mask, SIGUSR1));
 }
 
+// As at the start of a process: not signal(), which leaves flags and a mask behind.
+void to_default(int signal) {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    ::sigaction(signal, &plain, nullptr);
+}
+
 std::vector<Found> set_actions(const std::vector<Found>& wanted) {
     for (const Found& f : wanted) ::sigaction(f.signal, &f.action, nullptr);
     return wanted;
@@ -70,7 +77,7 @@ TEST(Signals, EveryActionFoundIsGivenBack) {
     EXPECT_EQ(now_of(SIGUSR2).sa_handler, SIG_IGN);
     signals::uninstall();
     for (const Found& f : found) expect_as_found(f);
-    for (const Found& f : found) ::signal(f.signal, SIG_DFL);
+    for (const Found& f : found) to_default(f.signal);
 }
 
 // With more handlers found than the game keeps, the ones it cannot keep stay in place for
@@ -86,10 +93,13 @@ TEST(Signals, HandlersBeyondWhatIsKeptStayTheHosts) {
     ASSERT_TRUE(signals::install(-1, -1, saved, error)) << error;
     int kept_by_the_host = 0;
     for (const Found& f : found) kept_by_the_host += now_of(f.signal).sa_handler == host_handler;
-    EXPECT_EQ(kept_by_the_host, static_cast<int>(found.size()) - KEPT_ACTIONS);
+    // Other signals' actions may hold entries too (a sanitizer's handlers): at least those
+    // beyond the table stay the host's, and the game still takes some.
+    EXPECT_GE(kept_by_the_host, static_cast<int>(found.size()) - KEPT_ACTIONS);
+    EXPECT_LT(kept_by_the_host, static_cast<int>(found.size()));
     signals::uninstall();
     for (const Found& f : found) expect_as_found(f);
-    for (const Found& f : found) ::signal(f.signal, SIG_DFL);
+    for (const Found& f : found) to_default(f.signal);
 }
 
 }  // namespace
