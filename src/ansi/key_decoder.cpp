@@ -452,16 +452,7 @@ void KeyDecoder::collect(unsigned char byte) {
 void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& keys) {
     if (malformed_ || overflowed_ || intermediates_) return;
     if (mouse_ && params_.starts_with('<')) {
-        // SGR: ESC [ < button ; column ; row, then M for a press and m for a release.
-        const auto fields = parse_fields(std::string_view(params_).substr(1));
-        if (fields && fields->count == 3 &&
-            std::none_of(fields->value.begin(), fields->value.begin() + 3,
-                         [](int value) { return value == EMPTY_FIELD; })) {
-            if (final_byte == 'M')
-                press(fields->value[0], fields->value[1], fields->value[2], keys);
-            if (final_byte == 'm' && (fields->value[0] & NOT_A_PRESS) == 0)
-                held_ &= ~(1U << static_cast<unsigned>(fields->value[0] & BUTTON_BITS));
-        }
+        sgr_mouse_report(final_byte, keys);
         return;
     }
     const auto fields = parse_fields(params_);
@@ -480,6 +471,18 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
         scan_code = letter_key(final_byte);
     }
     if (scan_code) keys.push_back(key::extended(*scan_code));
+}
+
+// SGR: ESC [ < button ; column ; row, then M for a press and m for a release.
+void KeyDecoder::sgr_mouse_report(unsigned char final_byte, std::deque<std::string>& keys) {
+    const auto fields = parse_fields(std::string_view(params_).substr(1));
+    if (!fields || fields->count != 3 ||
+        std::any_of(fields->value.begin(), fields->value.begin() + 3,
+                    [](int value) { return value == EMPTY_FIELD; }))
+        return;
+    if (final_byte == 'M') press(fields->value[0], fields->value[1], fields->value[2], keys);
+    if (final_byte == 'm' && (fields->value[0] & NOT_A_PRESS) == 0)
+        held_ &= ~(1U << static_cast<unsigned>(fields->value[0] & BUTTON_BITS));
 }
 
 void KeyDecoder::press(int button, int col, int row, std::deque<std::string>& keys) {

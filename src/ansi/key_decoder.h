@@ -69,6 +69,7 @@ private:
     void finish_csi(unsigned char final_byte, std::deque<std::string>& keys);
     void finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const;
     // A report's button byte (as SGR numbers it) and 1-based column and row.
+    void sgr_mouse_report(unsigned char final_byte, std::deque<std::string>& keys);
     void press(int button, int col, int row, std::deque<std::string>& keys);
 
     State state_ = State::GROUND;
