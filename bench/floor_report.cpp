@@ -101,10 +101,8 @@ Played play(const TerminalCaps& caps, std::int32_t seconds, const std::string& k
     Game game(console);
     backend.set_seconds_since_midnight(seconds);
     for (char c : keys) backend.type(std::string(1, c), Millis{100});
-    try {
-        game.run_game();
-    } catch (const VirtualBackend::ScriptExhausted&) {
-    }
+    // A script may run out before the game ends: the run then ends there.
+    game.run_game();
     Played played{backend.steps, false};
     for (int row = 1; row <= Screen::ROWS; ++row)
         played.lost = played.lost || backend.shown().row_text(row).find('@') != std::string::npos;

@@ -276,8 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qolt::Console console(backend);
     Game game(console);
     backend.watch(game);
-    try {
-        const qolt::Ending ending = game.run_game();
+    const qolt::Ending ending = game.run_game();
+    // A script that ran out before the game ended ends the run where it stopped.
+    if (!backend.script_ran_out()) {
         bool win_shown = false;
         bool mine_shown = false;
         for (int row = 1; row <= qolt::Screen::ROWS; ++row) {
@@ -287,8 +288,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         require(ending != qolt::Ending::WON || win_shown, "a win is announced");
         require(ending != qolt::Ending::LOST || mine_shown, "a loss shows the mines");
-    } catch (const qolt::VirtualBackend::ScriptExhausted&) {
-        // The script ran out before the game ended.
     }
     backend.check_now();
     return 0;

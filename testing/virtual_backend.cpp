@@ -28,7 +28,10 @@ void VirtualBackend::read_keys(std::deque<std::string>& keys, std::optional<Mill
     if (deliver_due()) return;
     if (deadline && *deadline <= now_) return;
     if (script_.empty()) {
-        if (!deadline) throw ScriptExhausted{};
+        if (!deadline) {
+            ran_out_ = true;
+            return;
+        }
         now_ = *deadline;
         return;
     }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,6 @@ namespace qolt {
 
 class VirtualBackend : public Backend {
 public:
-    // Thrown when the program waits for a key with none left in the script,
-    // so that a test that forgot a key fails instead of hanging.
-    struct ScriptExhausted : std::runtime_error {
-        ScriptExhausted() : std::runtime_error("waited for a key with none left in the script") {}
-    };
-
     // A key that arrives `delay` after the previous scripted key (or after
     // the clock's present time, for the first one still to come).
     void type(std::string key, Millis delay = Millis{0});
@@ -32,6 +25,13 @@ public:
     void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
     Millis now() override { return now_; }
     std::int32_t seconds_since_midnight() override { return seconds_since_midnight_; }
+    // A wait for a key with none left in the script ends the run, as a closed terminal
+    // would, instead of hanging: a test that forgot a key sees it here.
+    std::optional<Ending> ended() const override {
+        if (ran_out_) return Ending::INTERRUPTED;
+        return std::nullopt;
+    }
+    bool script_ran_out() const { return ran_out_; }
 
     const Screen& shown() const { return shown_; }
     std::size_t keys_left() const { return script_.size(); }
@@ -43,6 +43,7 @@ private:
     };
     std::deque<Scripted> script_;
     Millis now_{0};
+    bool ran_out_ = false;
     std::int32_t seconds_since_midnight_ = 0;
     Screen shown_;
 };

@@ -25,13 +25,6 @@ enum class Ending {
     INTERRUPTED,  // the platform ended it: a signal, Ctrl+Break, a closed window or terminal
 };
 
-// Thrown by a backend when the run must end from outside the game's flow, in
-// the middle of any wait; caught where the run began, so that every destructor
-// on the way runs.
-struct RunEnded {
-    Ending ending;
-};
-
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -43,6 +36,10 @@ public:
     virtual void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) = 0;
     virtual Millis now() = 0;
     virtual std::int32_t seconds_since_midnight() = 0;
+    // Set once the platform has ended the run from outside the game's flow (a signal, a
+    // closed window, Escape on a device too small to show the game), in any wait or while
+    // presenting; from then on neither waits nor shows anything.
+    virtual std::optional<Ending> ended() const { return std::nullopt; }
 };
 
 class Console {
@@ -53,6 +50,10 @@ public:
     void set_color(int fg, std::optional<int> bg = std::nullopt) { screen_.set_color(fg, bg); }
     void move_cursor(int row, int col) { screen_.move_cursor(row, col); }
     void print_line(std::string_view text) { screen_.print_line(text); }
+
+    // How the platform ended the run, once it has: every wait then returns at once with
+    // no key, and each loop that reads keys gives this back as its ending.
+    std::optional<Ending> ended() const { return ended_; }
 
     // Never waits: the next buffered key, or the empty text.
     std::string poll_key();
@@ -67,18 +68,21 @@ public:
     void pause(std::int32_t seconds);
     // Shows the prompt, lets the player type and edit a line and returns the
     // number it holds, asking again while the line is refused. Nothing after
-    // Ctrl+C: the break is shown and a key awaited, and the run is over.
+    // Ctrl+C (the break is shown and a key awaited, and the run is over) or once the run
+    // has ended.
     std::optional<double> read_number(std::string_view prompt, NumberKind kind);
 
     std::int32_t seconds_since_midnight() { return backend_.seconds_since_midnight(); }
 
     // Brings the device up to date with the screen, as before any wait.
-    void present() { backend_.present(screen_); }
+    void present();
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
 
 private:
+    // Whether the backend has ended the run; keys that wait are then dropped.
+    bool backend_ended();
     // Shows the screen, then lets the backend add keys; counts every key received.
     void take_keys(std::optional<Millis> deadline);
 
@@ -86,6 +90,7 @@ private:
     Screen screen_;
     std::deque<std::string> keys_;
     std::uint64_t keys_received_ = 0;
+    std::optional<Ending> ended_;
 };
 
 }  // namespace qolt

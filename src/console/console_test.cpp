@@ -58,7 +58,9 @@ TEST_F(ConsoleTest, PauseOfZeroWaitsForAKeyOnly) {
 }
 
 TEST_F(ConsoleTest, PauseOfZeroWithNoKeyEverComingIsAScriptError) {
-    EXPECT_THROW(console.pause(0), VirtualBackend::ScriptExhausted);
+    console.pause(0);
+    EXPECT_TRUE(backend.script_ran_out());
+    EXPECT_EQ(console.ended(), Ending::INTERRUPTED);
 }
 
 TEST_F(ConsoleTest, EveryWaitShowsTheScreenFirst) {
@@ -112,7 +114,8 @@ TEST_F(ReadNumberTest, ReturnsTheNumberTypedAfterThePrompt) {
 
 TEST_F(ReadNumberTest, PromptIsShownUnchangedWithTheCursorVisibleWhileTyping) {
     // No key at all: the wait for the first one shows the screen, then fails.
-    EXPECT_THROW(console.read_number(HEIGHT, NumberKind::SINGLE), VirtualBackend::ScriptExhausted);
+    EXPECT_EQ(console.read_number(HEIGHT, NumberKind::SINGLE), std::nullopt);
+    EXPECT_TRUE(backend.script_ran_out());
     EXPECT_EQ(backend.shown().row_text(6).substr(0, 39), HEIGHT);
     EXPECT_EQ(trimmed(backend.shown(), 6), "                              height =");
     EXPECT_EQ(backend.shown().cursor_row(), 6);
@@ -191,7 +194,8 @@ TEST_F(ReadNumberTest, CtrlCBreaksAndGivesNoNumberAfterAKey) {
 
 TEST_F(ReadNumberTest, AfterCtrlCOnlyANewKeyPressEnds) {
     backend.type(key::plain(key::CTRL_C));
-    EXPECT_THROW(console.read_number(HEIGHT, NumberKind::SINGLE), VirtualBackend::ScriptExhausted);
+    EXPECT_EQ(console.read_number(HEIGHT, NumberKind::SINGLE), std::nullopt);
+    EXPECT_TRUE(backend.script_ran_out());
     EXPECT_EQ(trimmed(backend.shown(), 7), "*Break*");
     EXPECT_EQ(trimmed(backend.shown(), 8), "Hit any key to return to system");
 }

@@ -68,6 +68,7 @@ MenuChoice DifficultyMenu::select_difficulty() {
     double choice = 0;
     for (;;) {
         std::string key = console_.read_key();
+        if (const std::optional<Ending> end = console_.ended()) return *end;
         if (const std::optional<Click> click = key::as_click(key)) {
             const std::optional<char> line_key = menu_key(*click);
             if (!line_key) continue;
@@ -84,11 +85,11 @@ MenuChoice DifficultyMenu::select_difficulty() {
     }
 
     const std::optional<double> height = console_.read_number(HEIGHT_PROMPT, NumberKind::SINGLE);
-    if (!height) return Ending::BROKEN;
+    if (!height) return console_.ended().value_or(Ending::BROKEN);
     const std::optional<double> width = console_.read_number(WIDTH_PROMPT, NumberKind::SINGLE);
-    if (!width) return Ending::BROKEN;
+    if (!width) return console_.ended().value_or(Ending::BROKEN);
     const std::optional<double> bombs = console_.read_number(BOMBS_PROMPT, NumberKind::INTEGER16);
-    if (!bombs) return Ending::BROKEN;
+    if (!bombs) return console_.ended().value_or(Ending::BROKEN);
     BoardSpec board{static_cast<float>(*width), static_cast<float>(*height),
                     static_cast<std::int16_t>(*bombs)};
     // Whole cells only: a fractional size lets the cursor off the grid and admits too many mines.

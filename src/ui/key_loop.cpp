@@ -81,6 +81,7 @@ Ending Game::run_key_loop() {
         // Keys outside the table are dropped before anything is drawn.
         for (;;) {
             const std::string key = next_key(console, state, clicked);
+            if (const std::optional<Ending> end = console.ended()) return *end;
             if (step_cursor(state, key)) break;
             if (key == enter) {
                 if (const std::optional<Ending> end = toggle_flag()) return *end;

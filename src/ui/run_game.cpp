@@ -15,6 +15,7 @@ Ending Game::run_game() {
     console.set_color(palette::BLINK + palette::RED, palette::BLACK);
     title.show_title();
     console.pause(2);
+    if (const std::optional<Ending> end = console.ended()) return *end;
     console.set_color(palette::WHITE, palette::BLACK);
     console.clear();
     const MenuChoice choice = difficulty.select_difficulty();
@@ -27,16 +28,12 @@ Ending Game::run_game() {
 
 Ending run_once(Backend& backend) {
     Console console(backend);
-    try {
-        Game game(console);
-        const Ending ending = game.run_game();
-        // The last screen shows, or an exit signal ends it here instead.
-        console.present();
-        return ending;
-    } catch (const RunEnded& end) {
-        // The backend ended the run from outside; what it shows now is its own business.
-        return end.ending;
-    }
+    Game game(console);
+    const Ending ending = game.run_game();
+    // The last screen shows, or an exit signal ends it here instead. Once the backend has
+    // ended the run, what it shows is its own business and its ending is the run's.
+    console.present();
+    return console.ended().value_or(ending);
 }
 
 }  // namespace qolt

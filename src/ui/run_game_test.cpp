@@ -229,12 +229,20 @@ class EndingBackend : public VirtualBackend {
 public:
     explicit EndingBackend(Ending ending) : ending_(ending) {}
     void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
-        if (!deadline && keys_left() == 0) throw RunEnded{ending_};
+        if (!deadline && keys_left() == 0) {
+            ended_ = true;
+            return;
+        }
         VirtualBackend::read_keys(keys, deadline);
+    }
+    std::optional<Ending> ended() const override {
+        if (ended_) return ending_;
+        return std::nullopt;
     }
 
 private:
     Ending ending_;
+    bool ended_ = false;
 };
 
 TEST(RunOnce, EveryEndingComesBackAsItsValue) {
@@ -283,9 +291,19 @@ TEST(RunOnce, WhatTheBackendEndsComesBackAsItsValueAfterTheLastScreenShows) {
 class EndingAtTheLastScreen : public VirtualBackend {
 public:
     void present(const Screen& screen) override {
-        if (keys_left() == 0) throw RunEnded{Ending::INTERRUPTED};
+        if (keys_left() == 0) {
+            ended_ = true;
+            return;
+        }
         VirtualBackend::present(screen);
     }
+    std::optional<Ending> ended() const override {
+        if (ended_) return Ending::INTERRUPTED;
+        return std::nullopt;
+    }
+
+private:
+    bool ended_ = false;
 };
 
 TEST(RunOnce, AnEndAtTheLastScreenComesBackInsteadOfTheGamesOwn) {

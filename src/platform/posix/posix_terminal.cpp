@@ -130,6 +130,8 @@ struct TerminalBackend::Session {
     bool repaint_due = false;
     bool hung_up = false;
     int ending_signal = 0;
+    // Set when the run ends from outside the game's flow; every wait returns at once then.
+    std::optional<Ending> ended;
     // Output given up on because an exit signal came: the game is ending.
     bool output_dropped = false;
 
@@ -261,7 +263,10 @@ struct TerminalBackend::Session {
 
     // Signals that arrived since the last look; exits and stops only during a wait.
     void handle_signals(bool waiting) {
-        if (waiting && signals::exit_signal() != 0) end_by(signals::exit_signal());
+        if (waiting && signals::exit_signal() != 0) {
+            end_by(signals::exit_signal());
+            return;
+        }
         if (waiting && signals::stop_requested()) suspend();
         if (signals::take_continue()) {
             // Whoever stopped us may have changed the modes and drawn over the screen.
@@ -290,8 +295,8 @@ struct TerminalBackend::Session {
     void wait_for_input(int timeout, std::deque<std::string>& keys) {
         std::array<struct pollfd, 2> fds{{{in_fd, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), timeout) < 0) {
-            if (errno == EINTR || errno == EAGAIN) return;
-            hang_up();
+            if (errno != EINTR && errno != EAGAIN) hang_up();
+            return;
         }
         if (fds[1].revents != 0) signals::drain();
         if ((fds[0].revents & POLLIN) != 0) {
@@ -322,18 +327,19 @@ struct TerminalBackend::Session {
         }
     }
 
-    void hold_back_while_hidden(std::deque<std::string>& arrived) const {
-        if (display.view().hold_back_keys(arrived)) throw RunEnded{Ending::LEFT};
+    void hold_back_while_hidden(std::deque<std::string>& arrived) {
+        if (display.view().hold_back_keys(arrived)) ended = Ending::LEFT;
     }
 
-    [[noreturn]] void hang_up() {
+    void hang_up() {
         hung_up = true;
         end_by(SIGHUP);
     }
 
-    [[noreturn]] void end_by(int signal) {
+    void end_by(int signal) {
+        if (ended) return;
         ending_signal = signal;
-        throw RunEnded{Ending::INTERRUPTED};
+        ended = Ending::INTERRUPTED;
     }
 };
 
@@ -419,6 +425,7 @@ TerminalBackend::~TerminalBackend() {
 
 void TerminalBackend::present(const Screen& screen) {
     Session& s = *session_;
+    if (s.ended) return;
     s.handle_signals(false);
     if (s.repaint_due) {
         s.display.show(screen);
@@ -434,11 +441,13 @@ void TerminalBackend::present(const Screen& screen) {
 void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {
     Session& s = *session_;
     std::deque<std::string> arrived;
-    for (bool looked = false;; looked = true) {
+    for (bool looked = false; !s.ended; looked = true) {
         s.handle_signals(true);
         if (s.hung_up) s.hang_up();
+        if (s.ended) return;
         const Millis start = monotonic_now();
         s.hold_back_while_hidden(arrived);
+        if (s.ended) return;
         if (!arrived.empty()) {
             // One at a time: a range insert brings in all of the deque's shuffling code.
             for (std::string& key : arrived) keys.push_back(std::move(key));
@@ -452,6 +461,8 @@ void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Mil
 Millis TerminalBackend::now() { return monotonic_now(); }
 
 int TerminalBackend::ending_signal() const { return session_->ending_signal; }
+
+std::optional<Ending> TerminalBackend::ended() const { return session_->ended; }
 
 std::int32_t TerminalBackend::seconds_since_midnight() {
     const std::time_t t = std::time(nullptr);

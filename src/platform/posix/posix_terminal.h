@@ -23,15 +23,16 @@ public:
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-    // Throws RunEnded{INTERRUPTED} when an exit signal comes while the terminal takes no
+    // Ends the run (INTERRUPTED) when an exit signal comes while the terminal takes no
     // output.
     void present(const Screen& screen) override;
     void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
     Millis now() override;
     std::int32_t seconds_since_midnight() override;
+    std::optional<Ending> ended() const override;
 
     // The signal that ended the run (an exit signal, or SIGHUP when the terminal
-    // went away), once a wait has thrown RunEnded{INTERRUPTED}; 0 before.
+    // went away), once the run has ended INTERRUPTED; 0 before.
     int ending_signal() const;
 
 private:

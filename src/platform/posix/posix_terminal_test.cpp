@@ -112,13 +112,11 @@ void no_core_dumps() {
     ::_exit(0);
 }
 
-// Runs `play` until the game's run ends, then ends the child as the run did.
+// Runs `play`, which returns once the game's run has ended, then ends the child as the
+// run did.
 template <typename Play>
 [[noreturn]] void until_the_run_ends(std::unique_ptr<TerminalBackend>& game, Play play) {
-    try {
-        play();
-    } catch (const RunEnded&) {
-    }
+    play();
     end_as_the_run_did(game);
 }
 
@@ -425,12 +423,8 @@ TEST_F(Pty, SigtermDuringAWaitEndsTheRunAsInterrupted) {
     });
     std::deque<std::string> keys;
     EXPECT_EQ(backend->ending_signal(), 0);
-    std::optional<Ending> ending;
-    try {
-        backend->read_keys(keys, backend->now() + Millis{5000});
-    } catch (const RunEnded& end) {
-        ending = end.ending;
-    }
+    backend->read_keys(keys, backend->now() + Millis{5000});
+    const std::optional<Ending> ending = backend->ended();
     sender.join();
     EXPECT_EQ(ending, Ending::INTERRUPTED);
     EXPECT_EQ(backend->ending_signal(), SIGTERM);
@@ -457,12 +451,8 @@ TEST_F(Pty, TheWindowClosedEndsTheWaitAsAHangup) {
     ::close(master);
     master = -1;
     std::deque<std::string> keys;
-    std::optional<Ending> ending;
-    try {
-        backend->read_keys(keys, backend->now() + Millis{5000});
-    } catch (const RunEnded& end) {
-        ending = end.ending;
-    }
+    backend->read_keys(keys, backend->now() + Millis{5000});
+    const std::optional<Ending> ending = backend->ended();
     EXPECT_EQ(ending, Ending::INTERRUPTED);
     EXPECT_EQ(backend->ending_signal(), SIGHUP);
 }
@@ -566,12 +556,8 @@ TEST_F(Pty, EscapeLeavesWhileTheNoticeShows) {
     read_output(master);
     write_input(master, "\x1b");
     std::deque<std::string> keys;
-    std::optional<Ending> ending;
-    try {
-        backend->read_keys(keys, std::nullopt);
-    } catch (const RunEnded& end) {
-        ending = end.ending;
-    }
+    backend->read_keys(keys, std::nullopt);
+    const std::optional<Ending> ending = backend->ended();
     EXPECT_EQ(ending, Ending::LEFT);
     EXPECT_EQ(backend->ending_signal(), 0);
     backend.reset();
@@ -648,7 +634,7 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
         screen.write("still here");
         until_the_run_ends(game, [&] {
             std::deque<std::string> keys;
-            for (;;) {
+            while (!game->ended()) {
                 game->present(screen);
                 game->read_keys(keys, std::nullopt);
             }
@@ -712,7 +698,7 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
             until_the_run_ends(game, [&] {
                 Screen screen;
                 std::deque<std::string> keys;
-                for (char c = 'a';; c = c == 'z' ? 'a' : static_cast<char>(c + 1)) {
+                for (char c = 'a'; !game->ended(); c = c == 'z' ? 'a' : static_cast<char>(c + 1)) {
                     screen.move_cursor(1, 1);
                     for (int row = 0; row < 24; ++row) screen.print_line(std::string(79, c));
                     game->present(screen);
@@ -749,7 +735,7 @@ pid_t spawn_waiting_game(int slave, Before before) {
             game->present(screen);
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
             std::deque<std::string> keys;
-            for (;;) game->read_keys(keys, std::nullopt);
+            while (!game->ended()) game->read_keys(keys, std::nullopt);
         });
     });
     char byte = 0;
@@ -970,7 +956,7 @@ TEST_F(MousePty, OffWhileStoppedAndOnAgainOnceContinued) {
         auto game = open_or_exit(slave);
         until_the_run_ends(game, [&] {
             std::deque<std::string> keys;
-            for (;;) {
+            while (!game->ended()) {
                 game->present(Screen{});
                 game->read_keys(keys, std::nullopt);
             }

@@ -82,11 +82,9 @@ struct GameRun {
     // The run must end the way a player leaves, having used every key: a script that
     // stops short, or a game that waits for more, fails.
     void play() {
-        try {
-            game.run_game();
-        } catch (const VirtualBackend::ScriptExhausted&) {
-            ADD_FAILURE() << "the game waited for a key after the script's last";
-        }
+        game.run_game();
+        EXPECT_FALSE(backend.script_ran_out())
+            << "the game waited for a key after the script's last";
         EXPECT_EQ(backend.keys_left(), 0U) << "keys the game never read";
     }
 };

@@ -253,7 +253,12 @@ struct WindowsConsoleBackend::Session {
         SetEvent(g_given_back);
     }
 
-    [[noreturn]] static void interrupted() { throw RunEnded{Ending::INTERRUPTED}; }
+    // Set when the run ends from outside the game's flow; every wait returns at once then.
+    std::optional<Ending> ended;
+
+    void interrupted() {
+        if (!ended) ended = Ending::INTERRUPTED;
+    }
 
     // Takes every input record that waits, without waiting, after a Ctrl+C that the
     // handler saw. While only the notice shows, the viewport holds them back.
@@ -264,12 +269,17 @@ struct WindowsConsoleBackend::Session {
         std::array<INPUT_RECORD, 64> records{};
         for (;;) {
             DWORD waiting = 0;
-            if (GetNumberOfConsoleInputEvents(in, &waiting) == FALSE) interrupted();
+            if (GetNumberOfConsoleInputEvents(in, &waiting) == FALSE) {
+                interrupted();
+                return;
+            }
             if (waiting == 0) break;
             DWORD got = 0;
             if (ReadConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &got) ==
-                FALSE)
+                FALSE) {
                 interrupted();
+                return;
+            }
             for (DWORD i = 0; i < got; ++i) {
                 const INPUT_RECORD& record = records[i];
                 if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
@@ -291,7 +301,10 @@ struct WindowsConsoleBackend::Session {
             }
         }
         if (resized && read_geometry()) repaint_whole();
-        if (view.hold_back_keys(arrived)) throw RunEnded{Ending::LEFT};
+        if (view.hold_back_keys(arrived)) {
+            ended = Ending::LEFT;
+            return;
+        }
         keys.insert(keys.end(), arrived.begin(), arrived.end());
     }
 };
@@ -350,6 +363,7 @@ WindowsConsoleBackend::~WindowsConsoleBackend() {
 
 void WindowsConsoleBackend::present(const Screen& screen) {
     Session& s = *session_;
+    if (s.ended) return;
     s.last = screen;
     s.have_last = true;
     s.draw();
@@ -359,15 +373,18 @@ void WindowsConsoleBackend::read_keys(std::deque<std::string>& keys,
                                       std::optional<Millis> deadline) {
     Session& s = *session_;
     const std::size_t before = keys.size();
-    for (;;) {
+    while (!s.ended) {
         // Reset before the flags are read, so that an event after the look wakes the wait.
         ResetEvent(g_wake);
-        if (g_interrupted) Session::interrupted();
+        if (g_interrupted) {
+            s.interrupted();
+            return;
+        }
         const bool ctrl_c = g_ctrl_c.exchange(false);
         // Not every console reports a change of size (wine's does not): look at each wait.
         if (s.read_geometry()) s.repaint_whole();
         s.read_input(keys, ctrl_c);
-        if (keys.size() > before) return;
+        if (s.ended || keys.size() > before) return;
         const Millis start = tick_now();
         if (deadline && start >= *deadline) return;
         std::optional<Millis> wake = deadline;
@@ -384,13 +401,16 @@ void WindowsConsoleBackend::read_keys(std::deque<std::string>& keys,
         const std::array<HANDLE, 2> handles{s.in, g_wake};
         if (WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
                                    timeout) == WAIT_FAILED) {
-            Session::interrupted();
+            s.interrupted();
+            return;
         }
         if (blinking) s.draw();
     }
 }
 
 Millis WindowsConsoleBackend::now() { return tick_now(); }
+
+std::optional<Ending> WindowsConsoleBackend::ended() const { return session_->ended; }
 
 std::int32_t WindowsConsoleBackend::seconds_since_midnight() {
     SYSTEMTIME local{};

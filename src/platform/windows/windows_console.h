@@ -22,6 +22,7 @@ public:
     void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
     Millis now() override;
     std::int32_t seconds_since_midnight() override;
+    std::optional<Ending> ended() const override;
 
 private:
     struct Session;

@@ -264,13 +264,9 @@ TEST_F(WindowsConsole, ASmallerWindowShowsTheNoticeAtTheNextWaitAndEscapeLeaves)
     EXPECT_EQ(row, L"qolt needs a terminal of at least 80 x 23 (now 60 x 20)");
 
     type({key_event(true, VK_ESCAPE, 1, 0)});
-    bool left = false;
-    try {
-        backend->read_keys(keys, backend->now() + Millis{2000});
-    } catch (const RunEnded& end) {
-        left = end.ending == Ending::LEFT;
-    }
-    EXPECT_TRUE(left);
+    backend->read_keys(keys, backend->now() + Millis{2000});
+    EXPECT_EQ(backend->ended(), Ending::LEFT);
+    EXPECT_TRUE(keys.empty());
     SetConsoleWindowInfo(out, TRUE, &info.srWindow);
 }
 
@@ -293,15 +289,11 @@ TEST_F(WindowsConsole, CtrlBreakClosingAndLogoffEndTheWaitAndGiveTheConsoleBack)
             handler_took = backend_clock() - start;
         });
         std::deque<std::string> keys;
-        bool ended = false;
-        try {
-            backend->read_keys(keys, std::nullopt);
-        } catch (const RunEnded& end) {
-            ended = end.ending == Ending::INTERRUPTED;
-        }
+        backend->read_keys(keys, std::nullopt);
+        const std::optional<Ending> ended = backend->ended();
         backend.reset();
         windows.join();
-        EXPECT_TRUE(ended);
+        EXPECT_EQ(ended, Ending::INTERRUPTED);
         EXPECT_TRUE(handled);
         // Given back by the game, well within the time Windows allows.
         EXPECT_LT(handler_took.count(), 1000);
