@@ -1,0 +1,41 @@
+// The little of the C++ runtime's library that the game calls: with these in the
+// executable, the linker leaves libstdc++ off the list of libraries it needs, and the
+// game starts without loading and relocating a library of two megabytes.
+//
+// The game throws nothing and is built without exceptions, so a failed allocation or a
+// container asked past its size has no one to catch it: as an uncaught exception would,
+// the process ends with SIGABRT, whose handler gives the terminal back.
+#include <bits/functexcept.h>  // the library's declarations, which these must match
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "qolt: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    fail("out of memory");
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+
+// What the library's containers call where they would throw. NOLINTBEGIN(*-reserved-identifier)
+namespace std {
+void __throw_bad_alloc() { fail("out of memory"); }
+void __throw_bad_array_new_length() { fail("array length out of range"); }
+void __throw_length_error(const char* what) { fail(what); }
+void __throw_logic_error(const char* what) { fail(what); }
+void __throw_out_of_range_fmt(const char* format, ...) { fail(format); }
+}  // namespace std
+// NOLINTEND(*-reserved-identifier)
