@@ -115,6 +115,24 @@ void full_repaint_title(benchmark::State& state) {
 }
 BENCHMARK(full_repaint_title);
 
+// The first frame a player sees: the title over the screen the terminal was just cleared to.
+void title_after_clear(benchmark::State& state) {
+    Rig rig(Board{2, 2, 0});
+    rig.console.clear();
+    rig.game.title.show_title();
+    const Screen& title = rig.console.screen();
+    std::string out;
+    for (auto _ : state) {
+        ScreenEncoder encoder;
+        out.clear();
+        encoder.clear(out);
+        encoder.encode(title, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(title_after_clear);
+
 void full_repaint_largest_board(benchmark::State& state) {
     Rig rig(Board{69, 23, MINES});
     open_cross_there(rig);
