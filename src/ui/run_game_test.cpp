@@ -313,6 +313,78 @@ TEST(RunOnce, AnEndAtTheLastScreenComesBackInsteadOfTheGamesOwn) {
     EXPECT_EQ(backend.shown().row_text(1).find("Select your difficulty level"), 23U);
 }
 
+// A backend on whose behalf the platform ends the run in its n-th look for keys, whether
+// that look waits or not; it counts the looks and presents that come after.
+class EndingAtALook : public VirtualBackend {
+public:
+    explicit EndingAtALook(int n) : n_(n) {}
+    void present(const Screen& screen) override {
+        if (ended_) ++after_;
+        VirtualBackend::present(screen);
+    }
+    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
+        if (ended_ || ++looks_ == n_) {
+            if (ended_) ++after_;
+            ended_ = true;
+            return;
+        }
+        VirtualBackend::read_keys(keys, deadline);
+    }
+    std::optional<Ending> ended() const override {
+        if (ended_) return Ending::INTERRUPTED;
+        return std::nullopt;
+    }
+    int looks() const { return looks_; }
+    int after() const { return after_; }
+
+private:
+    int n_;
+    int looks_ = 0;
+    int after_ = 0;
+    bool ended_ = false;
+};
+
+// Wherever the end comes (a title's pause, the menu, each question, Ctrl+C's key, play,
+// the wait after a loss or a win), the run stops there with that ending: no loop reads
+// on, nothing more is shown.
+TEST(RunOnce, AnEndInAnyWaitStopsTheRunThere) {
+    const std::string ctrl_c = key::plain(key::CTRL_C);
+    struct Case {
+        const char* name;
+        std::string menu_key;  // in place of "1"
+        std::string play;
+        Ending own;  // how the run ends when nothing ends it first
+    };
+    const std::vector<Case> cases{
+        {"first board, lost", "1", opening_a_mine(), Ending::LOST},
+        {"first board, won", "1", flags_on_every_mine(), Ending::WON},
+        {"custom board, left", "4", "5\r6\r3\rdd" + key::plain(key::ESCAPE), Ending::LEFT},
+        {"Ctrl+C in custom entry", "4", "12" + ctrl_c, Ending::BROKEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto script = [&](VirtualBackend& backend) {
+            backend.set_seconds_since_midnight(CLOCK);
+            backend.type(c.menu_key, Millis{4500});
+            backend.type_text(c.play);
+            backend.type("x", Millis{1000});
+        };
+        // Nothing ends it: how many looks the whole run takes.
+        EndingAtALook whole(0);
+        script(whole);
+        ASSERT_EQ(run_once(whole), c.own);
+        ASSERT_GT(whole.looks(), 4);
+        for (int n = 1; n <= whole.looks(); ++n) {
+            SCOPED_TRACE(n);
+            EndingAtALook backend(n);
+            script(backend);
+            EXPECT_EQ(run_once(backend), Ending::INTERRUPTED);
+            EXPECT_EQ(backend.looks(), n);
+            EXPECT_EQ(backend.after(), 0);
+        }
+    }
+}
+
 TEST(RunOnce, ASecondRunOnTheSameBackendIsAFreshGame) {
     // Alone, the losing run of the first board.
     WatchingBackend alone;
