@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "ansi/capabilities.h"
 #include "testing/bench_support.h"
 
 namespace qolt::bench {
@@ -115,7 +116,8 @@ void full_repaint_title(benchmark::State& state) {
 }
 BENCHMARK(full_repaint_title);
 
-// The first frame a player sees: the title over the screen the terminal was just cleared to.
+// The first frame a player sees: the title over the screen the terminal was just cleared to,
+// by a terminal that has every sequence the encoder knows, as xterm has.
 void title_after_clear(benchmark::State& state) {
     Rig rig(Board{2, 2, 0});
     rig.console.clear();
@@ -124,6 +126,7 @@ void title_after_clear(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         ScreenEncoder encoder;
+        encoder.set_capabilities(all_capabilities());
         out.clear();
         encoder.clear(out);
         encoder.encode(title, out);

@@ -59,6 +59,14 @@ void ScreenEncoder::encode_with_solid_blocks(const Screen& model, std::string& o
     encode_target(with_solid_blocks(model), out);
 }
 
+bool ScreenEncoder::shows_only(const Cell& blank, const GlyphRules& glyphs) const {
+    if (!cells_known_) return false;
+    const auto cells = static_cast<std::size_t>(setup_.rows_shown * Screen::COLS);
+    for (std::size_t i = 0; i < cells; ++i)
+        if (!glyphs.looks_same(blank, shown_[i])) return false;
+    return true;
+}
+
 void ScreenEncoder::encode_target(const Screen& target, std::string& out) {
     const bool want_visible = target.cursor_visible();
     // Hidden first, so that the cursor does not flicker over the cells being written.
@@ -83,9 +91,14 @@ void ScreenEncoder::encode_target(const Screen& target, std::string& out) {
         RunPlan erased;
         erased.start = state_;
         const Cell blank = erase.erase_all(target, erased.start, erased.prefix);
-        search.find_runs(target, {}, &blank, erased.runs);
-        search.plan_order(erased, target);
-        if (erased.bytes.size() < plan.bytes.size()) plan = std::move(erased);
+        // Over a screen that shows this blank everywhere already, in the state the erase
+        // leaves, the search would find the very same writes after it: the first frame
+        // after a clear is not searched twice.
+        if (!(erased.start == state_ && shows_only(blank, glyphs))) {
+            search.find_runs(target, {}, &blank, erased.runs);
+            search.plan_order(erased, target);
+            if (erased.bytes.size() < plan.bytes.size()) plan = std::move(erased);
+        }
     }
 
     out += plan.bytes;

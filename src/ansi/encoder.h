@@ -53,6 +53,8 @@ public:
 private:
     // The bytes for `target`, the screen as the terminal is to show it.
     void encode_target(const Screen& target, std::string& out);
+    // Whether every cell the terminal shows is known and looks as `blank` does.
+    bool shows_only(const Cell& blank, const GlyphRules& glyphs) const;
     // Out of line, so that its copy of the screen is on the stack only while a screen with
     // solid blocks is encoded.
     [[gnu::noinline]] void encode_with_solid_blocks(const Screen& model, std::string& out);

@@ -20,6 +20,7 @@ struct TerminalState {
     bool cursor_known = false;
 
     const Pen* known_pen() const { return pen_known ? &pen : nullptr; }
+    friend bool operator==(const TerminalState&, const TerminalState&) = default;
 };
 
 class Motion {

@@ -7,7 +7,6 @@
 
 namespace qolt {
 
-bool shows_blank(const Cell& cell) { return cp437_to_unicode(cell.ch) == U' '; }
 
 Screen::Screen() { cells_.fill(blank()); }
 
@@ -67,14 +66,6 @@ void Screen::scroll() {
               blank());
 }
 
-std::size_t Screen::index(int row, int col) {
-    assert(row >= 1 && row <= ROWS && col >= 1 && col <= COLS);
-    return static_cast<std::size_t>((row - 1) * COLS + (col - 1));
-}
-
-const Cell& Screen::cell(int row, int col) const { return cells_[index(row, col)]; }
-
-Cell& Screen::cell(int row, int col) { return cells_[index(row, col)]; }
 
 std::string Screen::row_text(int row) const {
     std::string text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,8 +27,10 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 3);
 
-// Whether the cell shows as an empty space, so that only its background is seen.
-bool shows_blank(const Cell& cell);
+// Whether the cell shows as an empty space, so that only its background is seen: the
+// space, and character 0, whose code page 437 glyph is a space too. The encoder asks this
+// of every cell of every frame, so it is inline.
+inline bool shows_blank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
 
 class Screen {
 public:
@@ -57,8 +60,8 @@ public:
         line_end();
     }
 
-    const Cell& cell(int row, int col) const;
-    Cell& cell(int row, int col);
+    const Cell& cell(int row, int col) const { return cells_[index(row, col)]; }
+    Cell& cell(int row, int col) { return cells_[index(row, col)]; }
     int cursor_row() const { return cursor_row_; }
     // 81 after a character was written in column 80: past the row's end.
     int cursor_col() const { return cursor_col_; }
@@ -76,7 +79,10 @@ public:
 
 private:
     Cell blank() const;
-    static std::size_t index(int row, int col);
+    static std::size_t index(int row, int col) {
+        assert(row >= 1 && row <= ROWS && col >= 1 && col <= COLS);
+        return static_cast<std::size_t>((row - 1) * COLS + (col - 1));
+    }
 
     std::array<Cell, ROWS * COLS> cells_{};
     int cursor_row_ = 1;

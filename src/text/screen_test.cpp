@@ -1,5 +1,7 @@
 #include "text/screen.h"
 
+#include "text/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +17,14 @@ std::string trimmed(const Screen& screen, int row) {
     std::string text = screen.row_text(row);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
+}
+
+// Blank are the characters whose glyph on a PC screen is a space, and no others.
+TEST(Screen, BlankCellsAreThoseThatShowASpace) {
+    for (int ch = 0; ch < 256; ++ch) {
+        const Cell cell{static_cast<std::uint8_t>(ch), 7, 0, false};
+        EXPECT_EQ(shows_blank(cell), cp437_to_unicode(cell.ch) == U' ') << "character " << ch;
+    }
 }
 
 TEST(Screen, StartsBlankInLightGreyOnBlack) {
