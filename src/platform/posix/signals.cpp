@@ -64,12 +64,10 @@ struct sigaction default_action() {
     return action;
 }
 
+// No handler runs for a default action, so its flags and mask change nothing: the C
+// library's own flag (SA_RESTORER), set on every action it installs, included.
 bool is_default(const struct sigaction& action) {
-    if ((action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_DFL || action.sa_flags != 0)
-        return false;
-    for (int signal = 1; signal < NSIG; ++signal)
-        if (sigismember(&action.sa_mask, signal) == 1) return false;
-    return true;
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
 // Safe in a handler: it only reads.
