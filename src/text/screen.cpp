@@ -7,7 +7,6 @@
 
 namespace qolt {
 
-
 Screen::Screen() { cells_.fill(blank()); }
 
 Cell Screen::blank() const { return pen_; }
@@ -65,7 +64,6 @@ void Screen::scroll() {
     std::fill(cells_.begin() + (SCROLL_ROWS - 1) * COLS, cells_.begin() + SCROLL_ROWS * COLS,
               blank());
 }
-
 
 std::string Screen::row_text(int row) const {
     std::string text;

@@ -1,7 +1,5 @@
 #include "text/screen.h"
 
-#include "text/cp437.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "text/cp437.h"
 
 namespace qolt {
 namespace {

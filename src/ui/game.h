@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "console/console.h"
@@ -38,6 +39,9 @@ public:
 
     // Plays until the game is won, lost or left.
     Ending run_key_loop();
+    // Reads keys until one acts (a move, a flag, an opening, Escape) or the run ends
+    // from outside; how the game ended, if that key or the end ended it.
+    std::optional<Ending> act_on_next_key(std::deque<std::string>& clicked);
     // Flags or unflags the cursor cell; WON when that flagged the last mine.
     std::optional<Ending> toggle_flag();
     void announce_win();

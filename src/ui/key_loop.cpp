@@ -71,28 +71,26 @@ std::string next_key(Console& console, const GameState& state, std::deque<std::s
 }  // namespace
 
 Ending Game::run_key_loop() {
-    const std::string enter = key::plain(key::ENTER);
-    const std::string space = key::plain(key::SPACE);
-    const std::string escape = key::plain(key::ESCAPE);
     // What the last click stands for and has not yet done.
     std::deque<std::string> clicked;
     for (;;) {
         redraw_cursor();
-        // Keys outside the table are dropped before anything is drawn.
-        for (;;) {
-            const std::string key = next_key(console, state, clicked);
-            if (const std::optional<Ending> end = console.ended()) return *end;
-            if (step_cursor(state, key)) break;
-            if (key == enter) {
-                if (const std::optional<Ending> end = toggle_flag()) return *end;
-                break;
-            }
-            if (key == space) {
-                if (const std::optional<Ending> end = open_cell()) return *end;
-                break;
-            }
-            if (key == escape) return Ending::LEFT;
-        }
+        if (const std::optional<Ending> end = act_on_next_key(clicked)) return *end;
+    }
+}
+
+std::optional<Ending> Game::act_on_next_key(std::deque<std::string>& clicked) {
+    const std::string enter = key::plain(key::ENTER);
+    const std::string space = key::plain(key::SPACE);
+    const std::string escape = key::plain(key::ESCAPE);
+    // Keys outside the table are dropped before anything is drawn.
+    for (;;) {
+        const std::string key = next_key(console, state, clicked);
+        if (const std::optional<Ending> end = console.ended()) return end;
+        if (step_cursor(state, key)) return std::nullopt;
+        if (key == enter) return toggle_flag();
+        if (key == space) return open_cell();
+        if (key == escape) return Ending::LEFT;
     }
 }
 

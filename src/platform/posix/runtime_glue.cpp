@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 
+// This is where the game's memory is managed by hand, so that nothing else needs to.
+// NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 namespace {
 
 [[noreturn]] void fail(const char* what) {
@@ -29,6 +31,7 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 
 // What the library's containers call where they would throw. NOLINTBEGIN(*-reserved-identifier)
 namespace std {
