@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "text/cp437.h"
 
 namespace qolt {
 
