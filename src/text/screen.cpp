@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-
 namespace qolt {
 
 Screen::Screen() { cells_.fill(blank()); }
