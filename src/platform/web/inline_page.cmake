@@ -1,10 +1,19 @@
-# Writes the page with its style sheet and scripts inside it: one response
-# brings everything but the program's WebAssembly, which the page's head then
-# fetches and compiles at once.
-# cmake -DPAGE=index.html -DSTYLE=page.css -DSCRIPTS="qolt.js;page.js" -DOUT=site/index.html -P inline_page.cmake
+# Writes the page with the game's first screen, its style sheet and scripts
+# inside it: one response brings everything but the program's WebAssembly,
+# which the page asks for once its first screen is painted, and that screen
+# shows before the program runs.
+# cmake -DPAGE=index.html -DSTYLE=page.css -DSCREEN=first_screen.html -DSCRIPTS="page.js;qolt.js"
+#       -DOUT=site/index.html -P inline_page.cmake
 file(READ ${PAGE} page)
 file(READ ${STYLE} style)
+file(READ ${SCREEN} screen)
 string(REPLACE "<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${style}</style>" page "${page}")
+set(empty_screen "<pre id=\"screen\" aria-hidden=\"true\"></pre>")
+string(FIND "${page}" "${empty_screen}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the page has no ${empty_screen} to draw the first screen into")
+endif()
+string(REPLACE "${empty_screen}" "<pre id=\"screen\" aria-hidden=\"true\">${screen}</pre>" page "${page}")
 foreach(script IN LISTS SCRIPTS)
   get_filename_component(name ${script} NAME)
   file(READ ${script} body)

@@ -3,10 +3,8 @@
 // and offers a new run when one ends.
 'use strict';
 (function () {
-  const ROWS = 25;
-  const COLS = 80;
-  const CELLS = ROWS * COLS;
-  const FULL_BLOCK = 0x2588;
+  const markup = qoltScreenMarkup;
+  const {ROWS, COLS, CELLS} = markup;
   const BLINK_MS = 457;
   const CELL_ASPECT = 2.4;
   // A phone held upright shows the part of the screen that holds something,
@@ -28,61 +26,33 @@
   const keysButton = document.getElementById('keys');
   const touchScreen = window.matchMedia('(pointer: coarse)');
 
-  const rows = [];
-  for (let r = 0; r < ROWS; r++) {
-    const row = document.createElement('span');
-    row.className = 'row';
-    row.textContent = ' '.repeat(COLS);
-    rows.push(row);
-    screen.append(row);
-    if (r + 1 < ROWS) screen.append('\n');
-  }
-
-  let last = null;      // the frame on screen
-  let lastCursor = -1;  // the cell the cursor mark is on, or -1
+  // The page comes with the game's first screen drawn in it (by the build, in
+  // the same markup): the game takes over those cells, and draws only what
+  // changes from them.
+  let last = markup.read(screen.children);  // the frame on screen
+  let lastCursor = last ? markup.cursorOf(last) : -1;  // the cell the cursor mark is on, or -1
   let game = null;      // the running instance
   let ended = null;     // the instance whose game is over, which can play another
 
-  function escape(text) {
-    return text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const rows = [];
+  if (last) {
+    rows.push(...screen.children);
+  } else {
+    screen.textContent = '';
+    for (let r = 0; r < ROWS; r++) {
+      const row = document.createElement('span');
+      row.className = 'row';
+      row.textContent = ' '.repeat(COLS);
+      rows.push(row);
+      screen.append(row);
+      if (r + 1 < ROWS) screen.append('\n');
+    }
   }
 
-  // Bits of a cell's look, beyond its colours and blink.
-  const BLOCK = 0x100;
-  const CURSOR = 0x200;
-
   function drawRow(frame, r, cursor) {
-    // Runs of cells that look alike share one element. Blinking ones start in
-    // step with the page's clock, so that all of them blink together, inside
-    // an element that keeps their background.
+    // Blinking cells start in step with the page's clock, so that all of them blink together.
     const delay = 'animation-delay:' + (-(performance.now() % BLINK_MS)).toFixed(0) + 'ms';
-    let html = '';
-    let run = '';
-    let look = -1;
-    const flush = () => {
-      if (!run) return;
-      const colours = 'f' + (look & 15) + ' b' + ((look >> 4) & 7) + (look & CURSOR ? ' cur' : '');
-      const block = look & BLOCK ? ' blk' : '';
-      const body = escape(run);
-      if (look & 0x80) {
-        html += `<span class="${colours}"><span class="k${block}" style="${delay}">${body}</span></span>`;
-      } else {
-        html += `<span class="${colours}${block}">${body}</span>`;
-      }
-      run = '';
-    };
-    for (let c = 0; c < COLS; c++) {
-      const at = r * COLS + c;
-      const ch = frame[2 * at];
-      const key = frame[2 * at + 1] | (ch === FULL_BLOCK ? BLOCK : 0) | (at === cursor ? CURSOR : 0);
-      if (key !== look) {
-        flush();
-        look = key;
-      }
-      run += String.fromCharCode(ch);
-    }
-    flush();
-    rows[r].innerHTML = html;
+    rows[r].innerHTML = markup.row(frame, r, cursor, delay);
   }
 
   // The game may hand over many frames before it waits (the title is 25 lines,
@@ -98,9 +68,7 @@
   }
 
   function draw(frame) {
-    const cursorRow = frame[2 * CELLS];
-    const cursorCol = Math.min(frame[2 * CELLS + 1], COLS);
-    const cursor = frame[2 * CELLS + 2] ? (cursorRow - 1) * COLS + (cursorCol - 1) : -1;
+    const cursor = markup.cursorOf(frame);
     for (let r = 0; r < ROWS; r++) {
       const from = 2 * r * COLS;
       let changed = last === null ||
@@ -113,6 +81,17 @@
     lastCursor = cursor;
     follow(last, cursor);
     if (pan) fitPart(contentPart(last, cursor));
+    handOverEarly();
+  }
+
+  // Keys and clicks that came while the program was still loading, under the
+  // first screen the page came with: handed over in turn once the program has
+  // drawn, as if they came just then.
+  let early = [];
+  function handOverEarly() {
+    const waiting = early;
+    early = [];
+    for (const send of waiting) send();
   }
 
   // ---- What the screen shows, read back from its cells ----
@@ -266,6 +245,7 @@
     view.style.width = `${shown.cols * cell}px`;
     view.style.height = `${shown.rows * cell * CELL_ASPECT}px`;
     screen.style.transform = pan ? `translate(${-shown.left * cell}px, ${-shown.top * cell * CELL_ASPECT}px)` : '';
+    view.style.visibility = 'visible';
   }
 
   // ---- Keys ----
@@ -279,7 +259,11 @@
   // Hands a key to the game as a typed one; whether the game took it.
   function sendKey(key, code, modifiers) {
     const instance = game;
-    if (!instance || !instance._qolt_key_down) return false;
+    if (!instance) return false;
+    if (!instance._qolt_key_down) {
+      early.push(() => sendKey(key, code, modifiers));
+      return false;
+    }
     try {
       const fields = instance._qolt_key_fields();
       instance.stringToUTF8(key, fields, 64);
@@ -326,7 +310,8 @@
 
   function sendClick(button, cell) {
     const instance = game;
-    if (instance && instance._qolt_click) instance._qolt_click(button, cell.row, cell.col);
+    if (instance && !instance._qolt_click) early.push(() => sendClick(button, cell));
+    else if (instance) instance._qolt_click(button, cell.row, cell.col);
   }
 
   // The mouse's buttons go to the game as clicks, which it reads as a terminal's.
@@ -366,6 +351,7 @@
   function gameOver() {
     ended = game;
     game = null;
+    early = [];
     status.hidden = false;
     announce('The game is over.');
     again.focus();
@@ -373,7 +359,8 @@
 
   function start() {
     status.hidden = true;
-    last = null;
+    // The first run takes over the screen the page came with; a later one draws it anew.
+    if (ended) last = null;
     board = null;
     seen = {name: null, prompt: null, flags: 0};
     // Keys reach the game from the page itself; after a run, from the game's box.
@@ -390,18 +377,15 @@
       return;
     }
     const instance = {qoltPresent: present, qoltGameOver: gameOver};
-    // The page's head began compiling the program as soon as it could.
-    if (window.qoltCompiled) {
-      instance.instantiateWasm = (imports, receive) => {
-        window.qoltCompiled.then((module) => WebAssembly.instantiate(module, imports))
-          .then((made) => receive(made))
-          .catch((error) => {
-            console.error('qolt did not start:', error);
-            gameOver();
-          });
-        return {};
-      };
-    }
+    instance.instantiateWasm = (imports, receive) => {
+      compiled.then((module) => WebAssembly.instantiate(module, imports))
+        .then((made) => receive(made))
+        .catch((error) => {
+          console.error('qolt did not start:', error);
+          gameOver();
+        });
+      return {};
+    };
     game = instance;
     createQolt(instance).catch((error) => {
       console.error('qolt did not start:', error);
@@ -429,5 +413,28 @@
     });
   }
 
-  start();
+  // The program's WebAssembly is asked for once the first screen is painted, so
+  // that fetching and compiling it never hold that paint up. A page opened out
+  // of sight paints nothing: it asks at once.
+  function painted() {
+    return new Promise((resolve) => {
+      if (document.visibilityState !== 'visible') {
+        resolve();
+        return;
+      }
+      document.addEventListener('visibilitychange', resolve, {once: true});
+      requestAnimationFrame(() => {
+        const next = new MessageChannel();
+        next.port1.onmessage = resolve;
+        next.port2.postMessage(null);
+      });
+    });
+  }
+  const compiled = painted()
+    .then(() => WebAssembly.compileStreaming(fetch('qolt.wasm')))
+    .catch(() => fetch('qolt.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+
+  // The program's script comes after this one.
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, {once: true});
+  else start();
 })();

@@ -36,7 +36,7 @@ function sizes() {
 // animation frame the page asks for.
 function instrument(page) {
   return page.evaluateOnNewDocument(() => {
-    const bench = {firstScreen: null, keys: [], timers: 0, frames: 0};
+    const bench = {firstScreen: null, painted: null, keys: [], timers: 0, frames: 0};
     window.__bench = bench;
     const setTimeoutReal = window.setTimeout;
     const setIntervalReal = window.setInterval;
@@ -50,16 +50,25 @@ function instrument(page) {
       // Whether the change is in the page by the time the next frame is drawn.
       requestFrameReal.call(window, () => { key.framed = key.changed !== null; });
     }, true);
-    // The whole document from its start: the title can be drawn before the
-    // parser is done, since the page's scripts run at the end of its body.
-    new MutationObserver(() => {
+    // The whole document from its start: the title comes drawn in the page,
+    // which may hold its screen unseen until its script has sized it.
+    const firstScreen = () => {
       const screen = document.getElementById('screen');
-      if (!screen) return;
-      const now = performance.now();
-      if (bench.firstScreen === null && screen.textContent.trim() !== '') bench.firstScreen = now;
+      if (bench.firstScreen !== null || !screen || screen.textContent.trim() === '' ||
+          !screen.checkVisibility({visibilityProperty: true})) return;
+      bench.firstScreen = performance.now();
+      // The frame that draws it: its paint is done by the first task after
+      // its animation frame callbacks, asked for ahead of the page's own.
+      requestFrameReal.call(window, () => {
+        scheduler.postTask(() => { bench.painted = performance.now(); }, {priority: 'user-blocking'});
+      });
+    };
+    new MutationObserver(() => {
+      firstScreen();
       const key = bench.keys[bench.keys.length - 1];
-      if (key && key.changed === null) key.changed = now;
+      if (key && key.changed === null) key.changed = performance.now();
     }).observe(document, {childList: true, subtree: true, characterData: true});
+    new MutationObserver(firstScreen).observe(document, {attributes: true, subtree: true});
   });
 }
 
@@ -70,6 +79,7 @@ function instrument(page) {
 // is left out.
 async function firstScreen(browser, gzip) {
   const times = [];
+  const inPage = [];
   let sent = null;
   for (let i = 0; i < COLD_LOADS; i++) {
     const context = await browser.createBrowserContext();
@@ -81,16 +91,19 @@ async function firstScreen(browser, gzip) {
       });
       const server = await h.serve({gzip});
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
-      await page.waitForFunction(() => window.__bench.firstScreen !== null, {timeout: 10000});
+      await page.waitForFunction(() => window.__bench.painted !== null, {timeout: 10000});
       sent = {...server.sent};
-      times.push(await page.evaluate(() => window.__bench.firstScreen));
+      const {firstScreen: shown, painted} = await page.evaluate(() => window.__bench);
+      times.push(painted);
+      inPage.push(shown);
       server.close();
     } finally {
       await context.close();
     }
   }
   return [`first screen, ${gzip ? 'gzip' : 'uncompressed'}, empty cache (${COLD_LOADS} loads): ` +
-          `median ${ms(median(times))}, fastest ${ms(Math.min(...times))}, slowest ${ms(Math.max(...times))}; ` +
+          `the title painted: median ${ms(median(times))}, fastest ${ms(Math.min(...times))}, ` +
+          `slowest ${ms(Math.max(...times))} (in the DOM, seen: median ${ms(median(inPage))}); ` +
           `${sent.bytes} B in ${sent.requests} requests`];
 }
 
