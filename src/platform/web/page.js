@@ -371,11 +371,6 @@
       game.qoltNewGame();
       return;
     }
-    if (typeof createQolt !== 'function') {
-      status.textContent = 'The game could not be loaded.';
-      status.hidden = false;
-      return;
-    }
     const instance = {qoltPresent: present, qoltGameOver: gameOver};
     instance.instantiateWasm = (imports, receive) => {
       compiled.then((module) => WebAssembly.instantiate(module, imports))
@@ -386,10 +381,19 @@
         });
       return {};
     };
+    // Keys that come before the program runs wait for it.
     game = instance;
-    createQolt(instance).catch((error) => {
-      console.error('qolt did not start:', error);
-      gameOver();
+    programRun.then(() => {
+      if (typeof createQolt !== 'function') {
+        game = null;
+        status.textContent = 'The game could not be loaded.';
+        status.hidden = false;
+        return;
+      }
+      createQolt(instance).catch((error) => {
+        console.error('qolt did not start:', error);
+        gameOver();
+      });
     });
   }
 
@@ -430,9 +434,18 @@
       });
     });
   }
-  const compiled = painted()
+  const shown = painted();
+  const compiled = shown
     .then(() => WebAssembly.compileStreaming(fetch('qolt.wasm')))
     .catch(() => fetch('qolt.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  // The program's script, when the page holds it as text, is run after that paint too.
+  const programRun = shown.then(() => {
+    const text = document.getElementById('program');
+    if (!text || typeof createQolt === 'function') return;
+    const script = document.createElement('script');
+    script.textContent = text.textContent;
+    document.body.append(script);
+  });
 
   // The program's script comes after this one.
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, {once: true});
