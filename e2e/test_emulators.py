@@ -198,12 +198,25 @@ class Session:
 
         def sleeping_in_poll():
             with open(f"/proc/{pid}/syscall") as f:
-                number = f.read().split()[0]
-            # poll and ppoll on x86_64
-            return number in ("7", "271") and (since is None or switches() > since)
+                fields = f.read().split()
+            # poll or ppoll on x86_64 with a timeout (poll's -1 and ppoll's null wait
+            # without one): a wait for the terminal to take output is no pause.
+            if len(fields) < 4:
+                return False
+            timeout = int(fields[3], 16)
+            in_pause = ((fields[0] == "7" and timeout < 2**31) or
+                        (fields[0] == "271" and timeout != 0))
+            return in_pause and (since is None or switches() > since)
+
+        def stopped():
+            with open(f"/proc/{pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] == "T"
 
         xt.wait_for(sleeping_in_poll, 5, "the game waiting in its pause", 0.002)
         os.kill(pid, signal.SIGSTOP)
+        # Counted once it has stopped: the stop is a switch of its own, which must not pass
+        # for the game having run again once it is continued.
+        xt.wait_for(stopped, 5, "the game stopped", 0.002)
         return switches()
 
     def go_on(self):
