@@ -483,3 +483,32 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
 
 }  // namespace
 }  // namespace qolt
+
+namespace qolt {
+namespace {
+
+// A glyph written in the last column leaves the terminal waiting to wrap: writing that cell
+// again where the cursor seems to be would put the glyph at the start of the next row.
+TEST(ScreenEncoderBytes, TheLastColumnWrittenAgainIsWrittenInPlace) {
+    for (const TerminalConfig& config : terminal_configs()) {
+        SCOPED_TRACE(config.name);
+        ScreenEncoder encoder = encoder_for(config);
+        AnsiInterpreter term(config.rows, config.cols, config.utf8, config.caps);
+        term.scribble(U'Z');
+        Screen screen;
+        const int rows = std::min(config.rows, Screen::ROWS);
+        std::string out;
+        encoder.encode(screen, out);
+        screen.cell(rows - 1, Screen::COLS) = Cell{3, 1, 0, false};
+        encoder.encode(screen, out);
+        screen.set_color(0, 0);
+        screen.clear();
+        encoder.encode(screen, out);
+        term.feed(out);
+        EXPECT_EQ(term.errors(), std::vector<std::string>{});
+        EXPECT_EQ(difference(term, screen, rows, config.utf8), "");
+    }
+}
+
+}  // namespace
+}  // namespace qolt

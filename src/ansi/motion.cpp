@@ -74,11 +74,20 @@ void Motion::move_with_pen(TerminalState& state, int row, int col, const Pen& ne
     // cells only with the pen in effect at that time.
     std::string sgr;
     append_sgr(state.known_pen(), need, sgr);
-    std::string best = to(state, row, col, state.pen, target) + sgr;
-    if (!sgr.empty() && state.pen_known) {
-        TerminalState changed = state;
+    // After a glyph in the last column the terminal waits to wrap, and the next glyph would
+    // go to the start of the next row: on that same cell the cursor is put back first.
+    TerminalState from = state;
+    std::string back;
+    if (state.cursor_known && row == state.row && col == state.col && col == Screen::COLS &&
+        !setup_.wider_than_area) {
+        back = "\r";
+        from.col = 1;
+    }
+    std::string best = back + to(from, row, col, from.pen, target) + sgr;
+    if (!sgr.empty() && from.pen_known) {
+        TerminalState changed = from;
         changed.pen = need;
-        keep_shorter(best, sgr + to(changed, row, col, need, target));
+        keep_shorter(best, sgr + back + to(changed, row, col, need, target));
     }
     out += best;
     state.pen = need;
