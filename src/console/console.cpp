@@ -31,7 +31,8 @@ void Console::take_keys(std::optional<Millis> deadline) {
 
 std::string Console::poll_key() {
     if (keys_.empty()) take_keys(backend_.now());
-    if (keys_.empty() || ended_) return {};
+    // Once the run has ended no key waits: they were dropped.
+    if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;

@@ -82,15 +82,9 @@ async function firstScreen(browser, gzip) {
   const inPage = [];
   let sent = null;
   for (let i = 0; i < COLD_LOADS; i++) {
-    const context = await browser.createBrowserContext();
+    const {context, page, server, url} = await h.coldPage(browser, instrument, gzip);
     try {
-      const page = await context.newPage();
-      await instrument(page);
-      await page.evaluateOnNewDocument(() => {
-        if (navigator.serviceWorker) navigator.serviceWorker.register = () => new Promise(() => {});
-      });
-      const server = await h.serve({gzip});
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.goto(url);
       await page.waitForFunction(() => window.__bench.painted !== null, {timeout: 10000});
       sent = {...server.sent};
       const {firstScreen: shown, painted} = await page.evaluate(() => window.__bench);

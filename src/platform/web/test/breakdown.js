@@ -106,16 +106,10 @@ function mainThreadTime(events, main, from, until) {
 }
 
 async function load(browser) {
-  const context = await browser.createBrowserContext();
+  const {context, page, server, url} = await h.coldPage(browser, instrument, process.env.QOLT_GZIP === '1');
   try {
-    const page = await context.newPage();
-    await instrument(page);
-    await page.evaluateOnNewDocument(() => {
-      if (navigator.serviceWorker) navigator.serviceWorker.register = () => new Promise(() => {});
-    });
-    const server = await h.serve({gzip: process.env.QOLT_GZIP === '1'});
     if (TRACING) await page.tracing.start({categories: TRACE_CATEGORIES});
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(url);
     await page.waitForFunction(() => window.__at['title painted'] !== undefined && window.__at['first present'] !== undefined,
                                {timeout: 10000});
     const at = await page.evaluate(() => {

@@ -214,10 +214,24 @@ async function gameOverShown(page, timeout = 5000) {
   await page.waitForSelector('#status:not([hidden])', {timeout});
 }
 
+// A page in a context of its own (an empty cache), watched by `instrument` from its
+// first script, and a server for it: as a first visit, but with no service worker, which
+// would keep the site for the next load.
+async function coldPage(browser, instrument, gzip) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await instrument(page);
+  await page.evaluateOnNewDocument(() => {
+    if (navigator.serviceWorker) navigator.serviceWorker.register = () => new Promise(() => {});
+  });
+  const server = await serve({gzip});
+  return {context, page, server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
 async function newRun(page) {
   await page.click('#again');
   await page.waitForSelector('#status[hidden]', {timeout: 5000});
 }
 
 module.exports = {launch, serve, openPage, screenText, waitForScreen, waitForText, cellColours, screenBox,
-                  keys, toMenu, gameOverShown, newRun, SITE};
+                  keys, toMenu, gameOverShown, newRun, coldPage, SITE};
