@@ -74,10 +74,10 @@ public:
         have_last_ = true;
     }
 
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
-        const std::size_t before = keys.size();
-        VirtualBackend::read_keys(keys, deadline);
-        for (std::size_t i = before; i < keys.size(); ++i) steps.push_back({keys[i]});
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override {
+        const std::size_t before = inputs.size();
+        VirtualBackend::read_input(inputs, deadline);
+        for (std::size_t i = before; i < inputs.size(); ++i) steps.push_back({inputs[i].key});
     }
 
     std::vector<Step> steps;

@@ -35,10 +35,10 @@ public:
         VirtualBackend::present(screen);
         if (recording) presented.push_back(screen);
     }
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
-        const std::size_t before = keys.size();
-        VirtualBackend::read_keys(keys, deadline);
-        if (!marking || console_ == nullptr || keys.size() == before) return;
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override {
+        const std::size_t before = inputs.size();
+        VirtualBackend::read_input(inputs, deadline);
+        if (!marking || console_ == nullptr || inputs.size() == before) return;
         arrivals.push_back(console_->screen());
         cells_.mark(console_->screen());
     }

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "text/keys.h"
+#include "text/pc_keyboard.h"
 
 namespace qolt::testing_keys {
 
 struct Press {
     enum Kind : std::uint8_t {
         TYPED,  // a character typed (any layout, any way of typing it)
-        NAMED,  // a key without a character of its own, alone
+        NAMED,  // a key without a character of its own, alone or with `modifier`
         ALT,    // Alt with a key of the main block, Shift too if `shift`
     };
     Kind kind;
@@ -27,10 +28,17 @@ struct Press {
     // ALT: the key's make code, its place on the keyboard.
     std::uint8_t make_code = 0;
     bool shift = false;
+    // NAMED: the one modifier held with it.
+    Modifier modifier = Modifier::NONE;
 };
 
 inline Press typed(char32_t c) { return {Press::TYPED, c}; }
-inline Press named(const char* name) { return {Press::NAMED, 0, name}; }
+inline Press named(const char* name, Modifier modifier = Modifier::NONE) {
+    return {Press::NAMED, 0, name, 0, false, modifier};
+}
+inline Press shift(const char* name) { return named(name, Modifier::SHIFT); }
+inline Press ctrl(const char* name) { return named(name, Modifier::CTRL); }
+inline Press alt_named(const char* name) { return named(name, Modifier::ALT); }
 inline Press alt(char us, std::uint8_t make_code, bool shift = false) {
     return {Press::ALT, static_cast<unsigned char>(us), "", make_code, shift};
 }
@@ -101,6 +109,38 @@ inline const std::vector<KeyboardCase>& pc_keyboard_cases() {
         {"F10", named("F10"), ext(68)},
         {"F11", named("F11"), ext(133)},
         {"F12", named("F12"), ext(134)},
+
+        // The named keys with a modifier: what a PC keyboard gives, whatever the edition.
+        {"Ctrl+Left", ctrl("Left"), ext(115)},
+        {"Ctrl+Right", ctrl("Right"), ext(116)},
+        {"Ctrl+Home", ctrl("Home"), ext(119)},
+        {"Ctrl+End", ctrl("End"), ext(117)},
+        {"Ctrl+Up", ctrl("Up"), ext(141)},
+        {"Ctrl+Down", ctrl("Down"), ext(145)},
+        {"Ctrl+PageUp", ctrl("PageUp"), ext(132)},
+        {"Ctrl+PageDown", ctrl("PageDown"), ext(118)},
+        {"Ctrl+Insert", ctrl("Insert"), ext(146)},
+        {"Ctrl+Delete", ctrl("Delete"), ext(147)},
+        {"Shift+Left is Left", shift("Left"), ext(75)},
+        {"Shift+Home is Home", shift("Home"), ext(71)},
+        {"Shift+End is End", shift("End"), ext(79)},
+        {"Shift+Delete is Delete", shift("Delete"), ext(83)},
+        {"Alt+Left", alt_named("Left"), ext(155)},
+        {"Alt+Home", alt_named("Home"), ext(151)},
+        {"Alt+PageDown", alt_named("PageDown"), ext(161)},
+        {"Alt+Delete", alt_named("Delete"), ext(163)},
+        {"Shift+F1", shift("F1"), ext(84)},
+        {"Ctrl+F1", ctrl("F1"), ext(94)},
+        {"Alt+F1", alt_named("F1"), ext(104)},
+        {"Shift+F5", shift("F5"), ext(88)},
+        {"Ctrl+F10", ctrl("F10"), ext(103)},
+        {"Shift+F12", shift("F12"), ext(136)},
+        {"Ctrl+F12", ctrl("F12"), ext(138)},
+        {"Alt+F12", alt_named("F12"), ext(140)},
+        {"Shift+Tab", shift("Tab"), ext(15)},
+        {"Shift+Enter is Enter", shift("Enter"), ch(13)},
+        {"Alt+Enter", alt_named("Enter"), ext(28)},
+        {"Alt+Backspace", alt_named("Backspace"), ext(14)},
 
         // Alt with a key of the main block: the PC's code for the key's place.
         {"Alt+Q", alt('q', 16), ext(16)},

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "text/click.h"
 #include "text/pc_keyboard.h"
+#include "text/screen.h"
 
 namespace qolt {
 namespace {
@@ -70,10 +70,26 @@ std::optional<Fields> parse_fields(std::string_view text) {
     return fields;
 }
 
-// No parameters, or xterm's "1;modifier".
-bool is_plain_or_modified(const Fields& fields) {
-    return fields.count == 0 ||
-           (fields.count == 2 && (fields.value[0] == EMPTY_FIELD || fields.value[0] == 1));
+// xterm's modifier field, 1 plus a bit for each of Shift (1), Alt (2), Ctrl (4) and Meta
+// (8), as the one modifier a PC keyboard reports: Alt before Ctrl before Shift. Nothing
+// for Meta, which the PC keyboard has not.
+std::optional<Modifier> xterm_modifier(int field) {
+    if (field == EMPTY_FIELD || field <= 1) return Modifier::NONE;
+    const int bits = field - 1;
+    if ((bits & 8) != 0) return std::nullopt;
+    if ((bits & 2) != 0) return Modifier::ALT;
+    if ((bits & 4) != 0) return Modifier::CTRL;
+    if ((bits & 1) != 0) return Modifier::SHIFT;
+    return Modifier::NONE;
+}
+
+// The modifier of a key sent with no parameters, or as xterm's "1;modifier"; nothing for
+// any other parameters.
+std::optional<Modifier> plain_or_modified(const Fields& fields) {
+    if (fields.count == 0) return Modifier::NONE;
+    if (fields.count == 2 && (fields.value[0] == EMPTY_FIELD || fields.value[0] == 1))
+        return xterm_modifier(fields.value[1]);
+    return std::nullopt;
 }
 
 std::optional<unsigned char> letter_key(unsigned char final_byte) {
@@ -92,18 +108,36 @@ std::optional<unsigned char> letter_key(unsigned char final_byte) {
     }
 }
 
+// A key without a character, with a modifier held, as the PC keyboard gives it.
+struct NamedPress {
+    unsigned char scan_code;
+    Modifier modifier = Modifier::NONE;
+};
+
 // st's Insert and Delete (plain, with Ctrl, Delete with Shift) while the keypad
 // is in normal mode: the terminal's own editing controls. While clicks count, a
 // bare ESC [ M is Ctrl+Delete only when no report follows it.
-std::optional<unsigned char> normal_mode_edit_key(const Fields& fields, unsigned char final_byte) {
+std::optional<NamedPress> normal_mode_edit_key(const Fields& fields, unsigned char final_byte) {
     if (fields.count == 0) {
-        if (final_byte == 'P' || final_byte == 'M') return key::DELETE_KEY;
-        if (final_byte == 'L') return key::INSERT;
+        if (final_byte == 'P') return NamedPress{key::DELETE_KEY};
+        if (final_byte == 'M') return NamedPress{key::DELETE_KEY, Modifier::CTRL};
+        if (final_byte == 'L') return NamedPress{key::INSERT, Modifier::CTRL};
     } else if (fields.count == 1) {
-        if (fields.value[0] == 4 && final_byte == 'h') return key::INSERT;
-        if (fields.value[0] == 2 && final_byte == 'K') return key::DELETE_KEY;
+        if (fields.value[0] == 4 && final_byte == 'h') return NamedPress{key::INSERT};
+        if (fields.value[0] == 2 && final_byte == 'K')
+            return NamedPress{key::DELETE_KEY, Modifier::SHIFT};
     }
     return std::nullopt;
+}
+
+// rxvt's modified forms of the '~' keys end in '$' (Shift), '^' (Ctrl) or '@' (both).
+Modifier rxvt_modifier(unsigned char final_byte) {
+    switch (final_byte) {
+    case '$': return Modifier::SHIFT;
+    case '^':
+    case '@': return Modifier::CTRL;
+    default: return Modifier::NONE;
+    }
 }
 
 // rxvt's shifted (CSI) and control (SS3) arrows.
@@ -151,9 +185,10 @@ std::optional<char> keypad_char(unsigned char final_byte) {
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, Millis now, std::deque<std::string>& keys) {
+void KeyDecoder::feed(std::string_view bytes, Millis now, std::deque<Input>& keys) {
     // Whatever waited long enough before these bytes came is settled first.
     expire(now, keys);
+    now_ = now;
     for (const char c : bytes) step(static_cast<unsigned char>(c), now, keys);
 }
 
@@ -163,17 +198,18 @@ void KeyDecoder::set_mouse(bool on, int first_row) {
     if (!on) held_ = 0;
 }
 
-void KeyDecoder::expire(Millis now, std::deque<std::string>& keys) {
+void KeyDecoder::expire(Millis now, std::deque<Input>& keys) {
     const auto due = deadline();
     if (!due || now < *due) return;
+    now_ = now;
     if (state_ == State::ESCAPE) {
-        keys.push_back(key::plain(key::ESCAPE));
+        emit(keys, key::plain(key::ESCAPE));
     } else if (state_ == State::MOUSE_X10) {
-        if (x10_report_.empty()) keys.push_back(key::extended(key::DELETE_KEY));
+        if (x10_report_.empty()) emit(keys, named_key_text(key::extended(key::DELETE_KEY), Modifier::CTRL));
     } else if (opener_ != 0) {
         // Nothing came after ESC [ and the like: a player typed Alt with that key.
         if (const auto scan_code = alt_code_of(static_cast<char>(opener_)))
-            keys.push_back(key::extended(*scan_code));
+            emit(keys, key::extended(*scan_code));
     }
     state_ = State::GROUND;
     opener_ = 0;
@@ -192,7 +228,7 @@ std::optional<Millis> KeyDecoder::deadline() const {
     }
 }
 
-void KeyDecoder::step(unsigned char byte, Millis now, std::deque<std::string>& keys) {
+void KeyDecoder::step(unsigned char byte, Millis now, std::deque<Input>& keys) {
     last_byte_ = now;
     opener_ = 0;
     switch (state_) {
@@ -211,7 +247,7 @@ void KeyDecoder::step(unsigned char byte, Millis now, std::deque<std::string>& k
     ground(byte, keys);
 }
 
-bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
+bool KeyDecoder::csi(unsigned char byte, std::deque<Input>& keys) {
     if (params_.empty() && !intermediates_) {
         if (byte == '[') {
             state_ = State::CSI_LINUX;
@@ -240,7 +276,7 @@ bool KeyDecoder::csi(unsigned char byte, std::deque<std::string>& keys) {
     return true;
 }
 
-bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
+bool KeyDecoder::sequence(unsigned char byte, std::deque<Input>& keys) {
     switch (state_) {
     case State::ESCAPE_INTERMEDIATE:
         if (is_intermediate(byte)) return true;
@@ -250,7 +286,7 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
     case State::CSI_LINUX:
         if (!is_final(byte)) return false;
         if (byte >= 'A' && byte <= 'E')
-            keys.push_back(key::extended(static_cast<unsigned char>(key::F1 + (byte - 'A'))));
+            emit(keys, key::extended(static_cast<unsigned char>(key::F1 + (byte - 'A'))));
         state_ = State::GROUND;
         return true;
     case State::SS3:
@@ -266,9 +302,9 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<std::string>& keys) {
         // Its three bytes are raw: any value may come.
         x10_report_.push_back(static_cast<char>(byte));
         if (x10_report_.size() < 3) return true;
-        press(static_cast<unsigned char>(x10_report_[0]) - X10_OFFSET,
-              static_cast<unsigned char>(x10_report_[1]) - X10_OFFSET,
-              static_cast<unsigned char>(x10_report_[2]) - X10_OFFSET, keys);
+        mouse_report(static_cast<unsigned char>(x10_report_[0]) - X10_OFFSET,
+                     static_cast<unsigned char>(x10_report_[1]) - X10_OFFSET,
+                     static_cast<unsigned char>(x10_report_[2]) - X10_OFFSET, false, keys);
         state_ = State::GROUND;
         return true;
     case State::STRING: string_byte(byte); return true;
@@ -297,7 +333,7 @@ void KeyDecoder::string_byte(unsigned char byte) {
     if (byte != ST) control(byte);
 }
 
-void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
+void KeyDecoder::ground(unsigned char byte, std::deque<Input>& keys) {
     if (is_c1(byte) && !utf8_terminal_) {
         utf8_left_ = 0;  // an unfinished character is dropped
         control(byte);
@@ -311,23 +347,23 @@ void KeyDecoder::ground(unsigned char byte, std::deque<std::string>& keys) {
     switch (byte) {
     case key::ESCAPE: state_ = State::ESCAPE; return;
     case '\0': return;  // character 0 only ever starts an extended key
-    case DEL: keys.push_back(key::plain(key::BACKSPACE)); return;
-    case '\n': keys.push_back(key::plain(key::ENTER)); return;  // some keypads send LF
-    default: keys.push_back(key::plain(static_cast<char>(byte))); return;
+    case DEL: emit(keys, key::plain(key::BACKSPACE)); return;
+    case '\n': emit(keys, key::plain(key::ENTER)); return;  // some keypads send LF
+    default: emit(keys, key::plain(static_cast<char>(byte))); return;
     }
 }
 
-void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
+void KeyDecoder::escape(unsigned char byte, std::deque<Input>& keys) {
     if (is_c1(byte)) {
         // As before a second ESC: the first was a key of its own.
-        keys.push_back(key::plain(key::ESCAPE));
+        emit(keys, key::plain(key::ESCAPE));
         control(byte);
         return;
     }
     switch (byte) {
     case key::ESCAPE:
         // The first Escape was a key of its own; the second waits in its turn.
-        keys.push_back(key::plain(key::ESCAPE));
+        emit(keys, key::plain(key::ESCAPE));
         return;
     case '[':
         start_sequence(State::CSI);
@@ -360,11 +396,19 @@ void KeyDecoder::escape(unsigned char byte, std::deque<std::string>& keys) {
         utf8_alt_ = utf8_left_ > 0;
         return;
     }
-    if (const auto scan_code = alt_code_of(static_cast<char>(byte)))
-        keys.push_back(key::extended(*scan_code));
+    if (const auto scan_code = alt_code_of(static_cast<char>(byte))) {
+        emit(keys, key::extended(*scan_code));
+        return;
+    }
+    // Alt with Enter, Backspace or Tab: the keys that have a control character of their own.
+    std::string alone;
+    if (byte == key::ENTER) alone = key::plain(key::ENTER);
+    if (byte == DEL || byte == key::BACKSPACE) alone = key::plain(key::BACKSPACE);
+    if (byte == '\t') alone = key::plain('\t');
+    if (auto text = named_key_text(alone, Modifier::ALT); !text.empty()) emit(keys, std::move(text));
 }
 
-void KeyDecoder::utf8(unsigned char byte, std::deque<std::string>& keys) {
+void KeyDecoder::utf8(unsigned char byte, std::deque<Input>& keys) {
     if (byte <= 0xBF) {
         if (utf8_left_ == 0) return;  // a continuation byte with nothing to continue
         if (byte < utf8_low_ || byte > utf8_high_) {
@@ -377,12 +421,12 @@ void KeyDecoder::utf8(unsigned char byte, std::deque<std::string>& keys) {
         if (--utf8_left_ > 0) return;
         if (utf8_code_ <= 0x9F) {
             // C2 80 to C2 9F: a C1 control in UTF-8.
-            if (utf8_alt_) keys.push_back(key::plain(key::ESCAPE));
+            if (utf8_alt_) emit(keys, key::plain(key::ESCAPE));
             control(static_cast<unsigned char>(utf8_code_));
             return;
         }
         if (utf8_alt_) return;
-        if (auto text = typed_key_text(utf8_code_); !text.empty()) keys.push_back(std::move(text));
+        if (auto text = typed_key_text(utf8_code_); !text.empty()) emit(keys, std::move(text));
         return;
     }
     start_utf8(byte);
@@ -449,7 +493,7 @@ void KeyDecoder::collect(unsigned char byte) {
     params_.push_back(static_cast<char>(byte));
 }
 
-void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& keys) {
+void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<Input>& keys) {
     if (malformed_ || overflowed_ || intermediates_) return;
     if (mouse_ && params_.starts_with('<')) {
         sgr_mouse_report(final_byte, keys);
@@ -459,56 +503,99 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<std::string>& k
     if (!fields) return;
 
     const bool rxvt_end = final_byte == '$' || final_byte == '^' || final_byte == '@';
-    std::optional<unsigned char> scan_code;
-    if (final_byte == '~' || (rxvt_end && is_digits(params_))) {
-        if (fields->count >= 1 && fields->count <= 2 && fields->value[0] != EMPTY_FIELD)
-            scan_code = numbered_key(fields->value[0]);
+    std::optional<NamedPress> named;
+    if (final_byte == '~' && fields->count >= 1 && fields->count <= 2 &&
+        fields->value[0] != EMPTY_FIELD) {
+        const std::optional<Modifier> modifier =
+            fields->count == 2 ? xterm_modifier(fields->value[1]) : Modifier::NONE;
+        const std::optional<unsigned char> scan_code = numbered_key(fields->value[0]);
+        if (scan_code && modifier) named = NamedPress{*scan_code, *modifier};
+    } else if (rxvt_end && is_digits(params_)) {
+        if (const auto scan_code = numbered_key(fields->value[0]))
+            named = NamedPress{*scan_code, rxvt_modifier(final_byte)};
     } else if (const auto edit = normal_mode_edit_key(*fields, final_byte)) {
-        scan_code = edit;
+        named = edit;
+    } else if (fields->count == 0 && final_byte == 'Z') {
+        // Back tab: Shift with Tab, which has a character of its own when alone.
+        if (auto text = named_key_text(key::plain('\t'), Modifier::SHIFT); !text.empty())
+            emit(keys, std::move(text));
+        return;
     } else if (fields->count == 0 && rxvt_arrow(final_byte)) {
-        scan_code = rxvt_arrow(final_byte);
-    } else if (is_plain_or_modified(*fields)) {
-        scan_code = letter_key(final_byte);
+        named = NamedPress{*rxvt_arrow(final_byte), Modifier::SHIFT};
+    } else if (const auto modifier = plain_or_modified(*fields)) {
+        if (const auto scan_code = letter_key(final_byte)) named = NamedPress{*scan_code, *modifier};
     }
-    if (scan_code) keys.push_back(key::extended(*scan_code));
+    if (named) emit_named(named->scan_code, named->modifier, keys);
+}
+
+void KeyDecoder::emit_named(unsigned char scan_code, Modifier modifier,
+                            std::deque<Input>& keys) const {
+    if (auto text = named_key_text(key::extended(scan_code), modifier); !text.empty())
+        emit(keys, std::move(text));
 }
 
 // SGR: ESC [ < button ; column ; row, then M for a press and m for a release.
-void KeyDecoder::sgr_mouse_report(unsigned char final_byte, std::deque<std::string>& keys) {
+void KeyDecoder::sgr_mouse_report(unsigned char final_byte, std::deque<Input>& keys) {
     const auto fields = parse_fields(std::string_view(params_).substr(1));
     if (!fields || fields->count != 3 ||
         std::any_of(fields->value.begin(), fields->value.begin() + 3,
                     [](int value) { return value == EMPTY_FIELD; }))
         return;
-    if (final_byte == 'M') press(fields->value[0], fields->value[1], fields->value[2], keys);
-    if (final_byte == 'm' && (fields->value[0] & NOT_A_PRESS) == 0)
-        held_ &= ~(1U << static_cast<unsigned>(fields->value[0] & BUTTON_BITS));
+    if (final_byte != 'M' && final_byte != 'm') return;
+    mouse_report(fields->value[0], fields->value[1], fields->value[2], final_byte == 'm', keys);
 }
 
-void KeyDecoder::press(int button, int col, int row, std::deque<std::string>& keys) {
+void KeyDecoder::mouse_report(int button, int col, int row, bool released,
+                              std::deque<Input>& keys) {
+    // Motion, the wheel and the extra buttons press nothing.
     if ((button & NOT_A_PRESS) != 0) return;
-    // The older form says only that some button went up.
+    const int screen_row = row + first_row_ - 1;
+    const bool on_screen =
+        col >= 1 && col <= Screen::COLS && screen_row >= 1 && screen_row <= Screen::ROWS;
+    auto emit_click = [&](int bits, bool pressed) {
+        if (!on_screen) return;
+        emit(keys, Click{static_cast<MouseButton>(bits + 1), screen_row, col, pressed});
+    };
     if ((button & BUTTON_BITS) == BUTTON_RELEASED) {
+        // The older form says only that the buttons went up.
+        for (int bits = 0; bits < BUTTON_RELEASED; ++bits) {
+            if ((held_ & (1U << static_cast<unsigned>(bits))) != 0) emit_click(bits, false);
+        }
         held_ = 0;
         return;
     }
-    held_ |= 1U << static_cast<unsigned>(button & BUTTON_BITS);
-    const int screen_row = row + first_row_ - 1;
-    if (col < 1 || col > Screen::COLS || screen_row < 1 || screen_row > Screen::ROWS) return;
-    keys.push_back(
-        key::click({static_cast<MouseButton>((button & BUTTON_BITS) + 1), screen_row, col}));
+    const unsigned bit = 1U << static_cast<unsigned>(button & BUTTON_BITS);
+    if (released) {
+        held_ &= ~bit;
+    } else {
+        held_ |= bit;
+    }
+    emit_click(button & BUTTON_BITS, !released);
 }
 
-void KeyDecoder::finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const {
-    // The parameters here are only ever modifiers ("1;5" or a bare "5"), and dropped.
-    if (malformed_ || overflowed_ || intermediates_ || !parse_fields(params_)) return;
+void KeyDecoder::finish_ss3(unsigned char final_byte, std::deque<Input>& keys) {
+    if (malformed_ || overflowed_ || intermediates_) return;
+    const auto fields = parse_fields(params_);
+    if (!fields) return;
+    // Old xterms send a modifier as "1;5" or a bare "5".
+    std::optional<Modifier> modifier = Modifier::NONE;
+    if (fields->count > 0) modifier = xterm_modifier(fields->value[fields->count - 1]);
     if (const auto scan_code = letter_key(final_byte)) {
-        keys.push_back(key::extended(*scan_code));
+        if (modifier) emit_named(*scan_code, *modifier, keys);
     } else if (const auto arrow = rxvt_arrow(final_byte)) {
-        keys.push_back(key::extended(*arrow));
+        // rxvt's arrows with Ctrl.
+        emit_named(*arrow, Modifier::CTRL, keys);
     } else if (const auto ch = keypad_char(final_byte)) {
-        keys.push_back(key::plain(*ch));
+        emit(keys, key::plain(*ch));
     }
+}
+
+void KeyDecoder::emit(std::deque<Input>& keys, std::string text) const {
+    keys.push_back(Input::of_key(std::move(text), now_));
+}
+
+void KeyDecoder::emit(std::deque<Input>& keys, const Click& click) const {
+    keys.push_back(Input::of_click(click, now_));
 }
 
 }  // namespace qolt

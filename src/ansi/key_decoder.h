@@ -1,4 +1,4 @@
-// Terminal bytes to key texts: a byte-at-a-time state machine that owns no
+// Terminal bytes to keys and clicks: a byte-at-a-time state machine that owns no
 // file descriptor and no clock; the time of each byte is handed in.
 #pragma once
 
@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "text/clock.h"
+#include "text/input.h"
 #include "text/keys.h"
+#include "text/pc_keyboard.h"
 
 namespace qolt {
 
@@ -26,18 +28,23 @@ public:
     // otherwise each such byte is a control, and never part of a character.
     void set_utf8(bool utf8) { utf8_terminal_ = utf8; }
 
-    // Takes bytes that arrived at `now`; every key they finish goes to `keys`.
-    void feed(std::string_view bytes, Millis now, std::deque<std::string>& keys);
+    // Takes bytes that arrived at `now`; every key and click they finish goes to `keys`,
+    // stamped with that time.
+    void feed(std::string_view bytes, Millis now, std::deque<Input>& keys);
     // Settles what waiting has decided by `now` (a lone Escape becomes a key).
-    void expire(Millis now, std::deque<std::string>& keys);
+    void expire(Millis now, std::deque<Input>& keys);
     // When expire() next has something to decide, if anything is pending.
     std::optional<Millis> deadline() const;
-    // While on, a mouse button pressed becomes a click, in the SGR form the game asks
-    // for or the older one of terminals that know no other; the terminal's rows count
-    // from `first_row` of the screen. While off, reports are swallowed like any sequence.
+    // While on, a mouse button pressed or released becomes a click, in the SGR form the
+    // game asks for or the older one of terminals that know no other; the terminal's rows
+    // count from `first_row` of the screen. While off, reports are swallowed like any
+    // sequence.
     void set_mouse(bool on, int first_row = 1);
-    // Whether a button reported pressed has not been reported released yet.
-    bool button_held() const { return held_ != 0; }
+    // The buttons reported pressed and not released yet, a bit each (button_bit).
+    unsigned held_buttons() const { return held_; }
+    static unsigned button_bit(MouseButton button) {
+        return 1U << (static_cast<unsigned>(button) - 1);
+    }
 
 private:
     enum class State : std::uint8_t {
@@ -52,13 +59,13 @@ private:
         MOUSE_X10,            // ESC [ M while clicks count: three bytes of a report
     };
 
-    void step(unsigned char byte, Millis now, std::deque<std::string>& keys);
-    void ground(unsigned char byte, std::deque<std::string>& keys);
-    void escape(unsigned char byte, std::deque<std::string>& keys);
+    void step(unsigned char byte, Millis now, std::deque<Input>& keys);
+    void ground(unsigned char byte, std::deque<Input>& keys);
+    void escape(unsigned char byte, std::deque<Input>& keys);
     // Both false when the byte cannot belong to the sequence under way.
-    bool csi(unsigned char byte, std::deque<std::string>& keys);
-    bool sequence(unsigned char byte, std::deque<std::string>& keys);
-    void utf8(unsigned char byte, std::deque<std::string>& keys);
+    bool csi(unsigned char byte, std::deque<Input>& keys);
+    bool sequence(unsigned char byte, std::deque<Input>& keys);
+    void utf8(unsigned char byte, std::deque<Input>& keys);
     void start_utf8(unsigned char byte);
     void start_sequence(State state);
     // A C1 control, from 0x80 to 0x9F.
@@ -66,13 +73,19 @@ private:
     // A byte of an OSC, DCS and the like, where any byte may stand.
     void string_byte(unsigned char byte);
     void collect(unsigned char byte);
-    void finish_csi(unsigned char final_byte, std::deque<std::string>& keys);
-    void finish_ss3(unsigned char final_byte, std::deque<std::string>& keys) const;
+    void finish_csi(unsigned char final_byte, std::deque<Input>& keys);
+    void finish_ss3(unsigned char final_byte, std::deque<Input>& keys);
+    void sgr_mouse_report(unsigned char final_byte, std::deque<Input>& keys);
     // A report's button byte (as SGR numbers it) and 1-based column and row.
-    void sgr_mouse_report(unsigned char final_byte, std::deque<std::string>& keys);
-    void press(int button, int col, int row, std::deque<std::string>& keys);
+    void mouse_report(int button, int col, int row, bool released, std::deque<Input>& keys);
+    // A key without a character, as the PC keyboard gives it with `modifier` held.
+    void emit_named(unsigned char scan_code, Modifier modifier, std::deque<Input>& keys) const;
+    void emit(std::deque<Input>& keys, std::string text) const;
+    void emit(std::deque<Input>& keys, const Click& click) const;
 
     State state_ = State::GROUND;
+    // The time of the bytes being decoded, for the input they make.
+    Millis now_{0};
     // The time of the last byte of the escape or sequence under way.
     Millis last_byte_{0};
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "testing/pc_keyboard_cases.h"
-#include "text/click.h"
 
 namespace qolt {
 namespace {
@@ -19,13 +18,29 @@ const std::string E{"\x1b"};
 std::string ext(unsigned char scan_code) { return key::extended(scan_code); }
 std::string ch(unsigned char c) { return key::plain(static_cast<char>(c)); }
 
-Keys to_keys(const std::deque<std::string>& keys) { return {keys.begin(), keys.end()}; }
+// A click as one word, beside the key texts.
+std::string click_word(const Click& click) {
+    const char* buttons = "?LMR";
+    return std::string(click.pressed ? "press " : "release ") +
+           buttons[static_cast<int>(click.button)] + " " + std::to_string(click.row) + "," +
+           std::to_string(click.col);
+}
+
+// The keys' texts and the clicks' words, in order; every input stamped with `at`.
+Keys to_keys(const std::deque<Input>& inputs) {
+    Keys keys;
+    for (const Input& input : inputs) {
+        EXPECT_NE(input.kind, Input::Kind::END);
+        keys.push_back(input.is_key() ? input.key : click_word(input.click));
+    }
+    return keys;
+}
 
 // Feeds `bytes` in one go (ms_between 0) or a byte at a time `ms_between`
 // apart, then lets whatever is still pending run out, as a backend would.
 Keys decode(std::string_view bytes, int ms_between, const KeyDecoder& start = KeyDecoder{}) {
     KeyDecoder decoder = start;
-    std::deque<std::string> keys;
+    std::deque<Input> keys;
     if (ms_between == 0) {
         decoder.feed(bytes, Millis{0}, keys);
     } else {
@@ -43,7 +58,7 @@ Keys decode(std::string_view bytes, int ms_between, const KeyDecoder& start = Ke
 // Decodes `bytes` that arrive in two reads, the first of `at` bytes.
 Keys decode_split(std::string_view bytes, std::size_t at, const KeyDecoder& start = KeyDecoder{}) {
     KeyDecoder decoder = start;
-    std::deque<std::string> keys;
+    std::deque<Input> keys;
     decoder.feed(bytes.substr(0, at), Millis{0}, keys);
     decoder.feed(bytes.substr(at), Millis{2}, keys);
     if (const auto due = decoder.deadline()) decoder.expire(*due, keys);
@@ -79,7 +94,20 @@ std::string terminal_bytes(const testing_keys::Press& press) {
         {"F8", E + "[19~"},    {"F9", E + "[20~"},    {"F10", E + "[21~"},
         {"F11", E + "[23~"},   {"F12", E + "[24~"},
     };
-    return NAMED.at(press.name);
+    const std::string plain = NAMED.at(press.name);
+    if (press.modifier == Modifier::NONE) return plain;
+    const std::string name = press.name;
+    if (name == "Tab") return E + "[Z";
+    if (name == "Enter" || name == "Backspace") {
+        return press.modifier == Modifier::ALT ? E + plain : plain;
+    }
+    // xterm's modifier field: 1, plus 1 for Shift, 2 for Alt, 4 for Ctrl.
+    const char* field = press.modifier == Modifier::SHIFT ? "2"
+                        : press.modifier == Modifier::ALT ? "3"
+                                                          : "5";
+    // "ESC [ 5 ~" becomes "ESC [ 5 ; m ~"; "ESC [ A" and "ESC O P" become "ESC [ 1 ; m A".
+    if (plain.back() == '~') return plain.substr(0, plain.size() - 1) + ";" + field + "~";
+    return E + "[1;" + field + plain.back();
 }
 
 // Swallowed sequences are followed by "x" to show that decoding goes on after them.
@@ -101,8 +129,10 @@ const std::vector<Case>& cases() {
         {"Alt+letter then a letter", E + "ab", {ext(30), "b"}},
         {"Alt+punctuation", E + ";x", {ext(39), "x"}},
         {"Alt+shifted punctuation", E + "{x", {"x"}},
-        {"Alt+Backspace", E + "\x7fx", {"x"}},
-        {"Alt+Enter", E + "\rx", {"x"}},
+        {"Alt+Backspace as DEL", E + "\x7fx", {ext(14), "x"}},
+        {"Alt+Backspace as BS", E + "\bx", {ext(14), "x"}},
+        {"Alt+Enter", E + "\rx", {ext(28), "x"}},
+        {"Alt+Tab", E + "\tx", {ext(165), "x"}},
         {"Alt+e-acute", E + "\xc3\xa9x", {"x"}},
 
         {"application Up", E + "OA", {ext(key::UP)}},
@@ -117,26 +147,23 @@ const std::vector<Case>& cases() {
         {"F4 PuTTY", E + "[14~", {ext(62)}},
         {"F6", E + "[17~", {ext(64)}},
 
-        {"Ctrl+Up", E + "[1;5A", {ext(key::UP)}},
-        {"Shift+Home", E + "[1;2H", {ext(key::HOME)}},
-        {"Shift+Delete", E + "[3;2~", {ext(key::DELETE_KEY)}},
-        {"Ctrl+PgUp", E + "[5;5~", {ext(key::PAGE_UP)}},
-        {"Ctrl+F1 CSI", E + "[1;5P", {ext(key::F1)}},
-        {"Shift+F3 CSI", E + "[1;2R", {ext(61)}},
-        {"Shift+F5", E + "[15;2~", {ext(63)}},
-        {"Ctrl+F12", E + "[24;5~", {ext(key::F12)}},
-        {"Ctrl+F1 old xterm", E + "O1;5P", {ext(key::F1)}},
-        {"Ctrl+F1 bare modifier", E + "O5P", {ext(key::F1)}},
-        {"Shift+F2 bare modifier", E + "O2Q", {ext(60)}},
+        {"Shift+F3 CSI", E + "[1;2R", {ext(86)}},
+        {"Ctrl+Shift+Left is Ctrl+Left", E + "[1;6D", {ext(115)}},
+        {"Ctrl+Alt+Left is Alt+Left", E + "[1;7D", {ext(155)}},
+        {"Meta+Left is no key", E + "[1;9Dx", {"x"}},
+        {"Ctrl+F1 old xterm", E + "O1;5P", {ext(94)}},
+        {"Ctrl+F1 bare modifier", E + "O5P", {ext(94)}},
+        {"Shift+F2 bare modifier", E + "O2Q", {ext(85)}},
+        {"Ctrl+Left old xterm", E + "O5D", {ext(115)}},
 
         {"rxvt Shift+Insert", E + "[2$", {ext(key::INSERT)}},
-        {"rxvt Ctrl+Delete", E + "[3^", {ext(key::DELETE_KEY)}},
-        {"rxvt Ctrl+Shift+PgUp", E + "[5@", {ext(key::PAGE_UP)}},
-        {"rxvt Ctrl+F1", E + "[11^", {ext(key::F1)}},
+        {"rxvt Ctrl+Delete", E + "[3^", {ext(147)}},
+        {"rxvt Ctrl+Shift+PgUp", E + "[5@", {ext(132)}},
+        {"rxvt Ctrl+F1", E + "[11^", {ext(94)}},
         {"rxvt Shift+Up", E + "[a", {ext(key::UP)}},
         {"rxvt Shift+Left", E + "[d", {ext(key::LEFT)}},
-        {"rxvt Ctrl+Down", E + "Ob", {ext(key::DOWN)}},
-        {"rxvt Ctrl+Right", E + "Oc", {ext(key::RIGHT)}},
+        {"rxvt Ctrl+Down", E + "Ob", {ext(145)}},
+        {"rxvt Ctrl+Right", E + "Oc", {ext(116)}},
 
         {"Linux F1", E + "[[A", {ext(key::F1)}},
         {"Linux F5", E + "[[E", {ext(63)}},
@@ -164,10 +191,10 @@ const std::vector<Case>& cases() {
         {"urxvt mouse", E + "[32;12;5Mx", {"x"}},
         {"st Delete", E + "[P", {ext(key::DELETE_KEY)}},
         {"st Insert", E + "[4h", {ext(key::INSERT)}},
-        {"st Ctrl+Delete, not a mouse report", E + "[M123", {ext(key::DELETE_KEY), "1", "2", "3"}},
-        {"st Ctrl+Insert", E + "[L", {ext(key::INSERT)}},
+        {"st Ctrl+Delete, not a mouse report", E + "[M123", {ext(147), "1", "2", "3"}},
+        {"st Ctrl+Insert", E + "[L", {ext(146)}},
         {"st Shift+Delete", E + "[2K", {ext(key::DELETE_KEY)}},
-        {"modified F1 still F1", E + "[1;2P", {ext(key::F1)}},
+        {"Shift+F1 CSI", E + "[1;2P", {ext(84)}},
         {"other modes are no key", E + "[4;1h" + E + "[?4hx", {"x"}},
         {"focus in and out", E + "[I" + E + "[Ox", {"x"}},
         {"cursor report", E + "[12;40Rx", {"x"}},
@@ -243,12 +270,12 @@ TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
     const std::string stream = "w" + E + "[A" + E + "[<0;3;4M" + "s" + E + "[P" + E + "OP" + E +
                                "[200~7" + E + "[201~" + "\xc3\xa9" + E + "[3;5~" + "\r";
     const Keys expected{"w",           ext(key::UP), "s",      ext(key::DELETE_KEY),
-                        ext(key::F1),  "7",          ch(0x82), ext(key::DELETE_KEY),
+                        ext(key::F1),  "7",          ch(0x82), ext(147),
                         ch(key::ENTER)};
     for (const std::size_t chunk : {2U, 3U, 5U, 7U}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         KeyDecoder decoder;
-        std::deque<std::string> keys;
+        std::deque<Input> keys;
         for (std::size_t at = 0; at < stream.size(); at += chunk)
             decoder.feed(std::string_view(stream).substr(at, chunk), Millis{0}, keys);
         EXPECT_EQ(to_keys(keys), expected);
@@ -259,7 +286,7 @@ TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
 TEST(KeyDecoderTest, LoneEscapeBecomesAKeyOnceItsWaitHasPassed) {
     static_assert(KeyDecoder::ESCAPE_WAIT > Millis{20} && KeyDecoder::ESCAPE_WAIT < Millis{50});
     KeyDecoder decoder;
-    std::deque<std::string> keys;
+    std::deque<Input> keys;
     const Millis due = Millis{1000} + KeyDecoder::ESCAPE_WAIT;
     EXPECT_FALSE(decoder.deadline().has_value());
     decoder.feed(E, Millis{1000}, keys);
@@ -282,7 +309,7 @@ TEST(KeyDecoderTest, ByteAfterEscapeIsAltOnlyWithinTheWait) {
           Timed{400, {ch(key::ESCAPE), "a"}}}) {
         SCOPED_TRACE(ms);
         KeyDecoder decoder;
-        std::deque<std::string> keys;
+        std::deque<Input> keys;
         decoder.feed(E, Millis{0}, keys);
         decoder.feed("a", Millis{ms}, keys);
         EXPECT_EQ(to_keys(keys), expected);
@@ -292,7 +319,7 @@ TEST(KeyDecoderTest, ByteAfterEscapeIsAltOnlyWithinTheWait) {
 
 TEST(KeyDecoderTest, AltWithAnIntermediateByteWaitsOnlyAsLongAsEscape) {
     KeyDecoder decoder;
-    std::deque<std::string> keys;
+    std::deque<Input> keys;
     decoder.feed(E, Millis{0}, keys);
     decoder.feed("-", Millis{20}, keys);
     EXPECT_EQ(decoder.deadline(), Millis{20} + KeyDecoder::ESCAPE_WAIT);
@@ -307,7 +334,7 @@ TEST(KeyDecoderTest, AltWithAnIntermediateByteWaitsOnlyAsLongAsEscape) {
 
 TEST(KeyDecoderTest, SecondEscapeStartsItsOwnWait) {
     KeyDecoder decoder;
-    std::deque<std::string> keys;
+    std::deque<Input> keys;
     decoder.feed(E, Millis{0}, keys);
     decoder.feed(E, Millis{30}, keys);
     EXPECT_EQ(to_keys(keys), Keys{ch(key::ESCAPE)});
@@ -318,7 +345,7 @@ TEST(KeyDecoderTest, SecondEscapeStartsItsOwnWait) {
 
 TEST(KeyDecoderTest, SequenceArrivingTensOfMillisecondsAfterEscapeIsOneKey) {
     KeyDecoder decoder;
-    std::deque<std::string> keys;
+    std::deque<Input> keys;
     decoder.feed(E, Millis{0}, keys);
     decoder.feed("[", Millis{30}, keys);
     // Could still be Alt+[ until something follows it.
@@ -329,7 +356,7 @@ TEST(KeyDecoderTest, SequenceArrivingTensOfMillisecondsAfterEscapeIsOneKey) {
     decoder.feed("5", Millis{200}, keys);
     EXPECT_TRUE(keys.empty());
     decoder.feed("A", Millis{230}, keys);
-    EXPECT_EQ(to_keys(keys), Keys{ext(key::UP)});
+    EXPECT_EQ(to_keys(keys), Keys{ext(141)});
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -365,7 +392,7 @@ TEST(KeyDecoderTest, OpenerFollowedByNothingWithinTheWaitIsAnAltKey) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KeyDecoder decoder;
-        std::deque<std::string> keys;
+        std::deque<Input> keys;
         decoder.feed(c.opener, Millis{100}, keys);
         EXPECT_EQ(decoder.deadline(), Millis{100} + KeyDecoder::ESCAPE_WAIT);
         // As a backend does: settle what the wait has decided, then read.
@@ -383,7 +410,7 @@ TEST(KeyDecoderTest, StalledSequenceIsDroppedAfterASecond) {
     for (const auto& bytes : stalled) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         KeyDecoder decoder;
-        std::deque<std::string> keys;
+        std::deque<Input> keys;
         decoder.feed(bytes.substr(0, 1), Millis{0}, keys);
         decoder.feed(bytes.substr(1), Millis{20}, keys);
         EXPECT_EQ(decoder.deadline(), Millis{1020});
@@ -425,7 +452,7 @@ TEST(KeyDecoderTest, EightBitOpenersActAsTheirSevenBitForms) {
     const std::vector<Opener> cases{
         {"CSI Up", '[', '\x9b', "A", {ext(key::UP)}},
         {"CSI Delete", '[', '\x9b', "3~", {ext(key::DELETE_KEY)}},
-        {"CSI Ctrl+Up", '[', '\x9b', "1;5A", {ext(key::UP)}},
+        {"CSI Ctrl+Up", '[', '\x9b', "1;5A", {ext(141)}},
         {"CSI Linux F1", '[', '\x9b', "[A", {ext(key::F1)}},
         {"CSI mouse report", '[', '\x9b', "<0;12;5Mx", {"x"}},
         {"CSI cursor report", '[', '\x9b', "12;40Rx", {"x"}},
@@ -517,7 +544,10 @@ TEST(KeyDecoderTest, MouseReportsAndPasteLeaveOnlyWhatWasTyped) {
     EXPECT_EQ(decode(stream, 7), expected);
 }
 
-std::string click(MouseButton button, int row, int col) { return key::click({button, row, col}); }
+std::string click(MouseButton button, int row, int col) { return click_word({button, row, col}); }
+std::string release(MouseButton button, int row, int col) {
+    return click_word({button, row, col, false});
+}
 
 // The older report: ESC [ M and three bytes, each its value plus 32.
 std::string x10(int button, int col, int row) {
@@ -534,7 +564,10 @@ const std::vector<Case>& mouse_cases() {
          E + "[<1;1;1M" + E + "[<2;80;25M",
          {click(MIDDLE, 1, 1), click(RIGHT, 25, 80)}},
         {"SGR press with Shift, Alt and Ctrl", E + "[<28;3;4M", {click(LEFT, 4, 3)}},
-        {"SGR release", E + "[<0;12;5mx", {"x"}},
+        {"SGR release", E + "[<0;12;5mx", {release(LEFT, 5, 12), "x"}},
+        {"SGR press and release",
+         E + "[<2;12;5M" + E + "[<2;12;5m",
+         {click(RIGHT, 5, 12), release(RIGHT, 5, 12)}},
         {"SGR drag", E + "[<32;12;5M" + E + "[<34;13;5Mx", {"x"}},
         {"SGR wheel", E + "[<64;12;5M" + E + "[<65;12;5Mx", {"x"}},
         {"SGR extra buttons", E + "[<128;12;5M" + E + "[<129;12;5Mx", {"x"}},
@@ -542,10 +575,15 @@ const std::vector<Case>& mouse_cases() {
         {"SGR with a field missing", E + "[<0;12M" + E + "[<;12;5M" + E + "[<0;12;5;1Mx", {"x"}},
         {"SGR huge numbers", E + "[<0;99999999;5Mx", {"x"}},
         {"older form press", x10(0, 12, 5) + "x", {click(LEFT, 5, 12), "x"}},
-        {"older form right press and release", x10(2, 7, 3) + x10(3, 7, 3), {click(RIGHT, 3, 7)}},
+        {"older form right press and release",
+         x10(2, 7, 3) + x10(3, 7, 3),
+         {click(RIGHT, 3, 7), release(RIGHT, 3, 7)}},
+        {"older form release of two buttons",
+         x10(0, 7, 3) + x10(1, 7, 3) + x10(3, 8, 3),
+         {click(LEFT, 3, 7), click(MIDDLE, 3, 7), release(LEFT, 3, 8), release(MIDDLE, 3, 8)}},
         // Column 87 and row 17 are the bytes "w" and "1".
         {"older form bytes never read as keys", x10(0, 87, 17) + x10(32, 65, 19) + "x", {"x"}},
-        {"st Ctrl+Delete with nothing after it", E + "[M", {ext(key::DELETE_KEY)}},
+        {"st Ctrl+Delete with nothing after it", E + "[M", {ext(147)}},
         {"urxvt report", E + "[32;12;5Mx", {"x"}},
         {"keys between reports", "w" + E + "[<2;6;1M" + "d", {"w", click(RIGHT, 1, 6), "d"}},
     };
@@ -578,14 +616,35 @@ TEST(KeyDecoderMouse, RowsCountFromTheScreenRowAtTheTerminalsTop) {
                     click(MouseButton::RIGHT, 4, 9)}));
 }
 
+TEST(KeyDecoderMouse, ButtonsAreHeldFromTheirPressToTheirRelease) {
+    KeyDecoder decoder;
+    decoder.set_mouse(true);
+    std::deque<Input> inputs;
+    const unsigned left = KeyDecoder::button_bit(MouseButton::LEFT);
+    const unsigned right = KeyDecoder::button_bit(MouseButton::RIGHT);
+    decoder.feed(E + "[<0;3;3M" + E + "[<2;3;3M", Millis{5}, inputs);
+    EXPECT_EQ(decoder.held_buttons(), left | right);
+    // Held off the screen, too: only the report of a press on a cell is a click.
+    decoder.feed(E + "[<0;3;3m" + E + "[<1;90;3M", Millis{6}, inputs);
+    EXPECT_EQ(decoder.held_buttons(), right | KeyDecoder::button_bit(MouseButton::MIDDLE));
+    decoder.feed(x10(3, 4, 4), Millis{7}, inputs);
+    EXPECT_EQ(decoder.held_buttons(), 0U);
+    decoder.feed(E + "[<0;3;3M", Millis{8}, inputs);
+    decoder.set_mouse(false);
+    EXPECT_EQ(decoder.held_buttons(), 0U);
+    ASSERT_FALSE(inputs.empty());
+    EXPECT_EQ(inputs.front().at, Millis{5});
+    EXPECT_EQ(inputs.back().at, Millis{8});
+}
+
 TEST(KeyDecoderMouse, CtrlDeleteTypedAloneStillActsAfterTheEscapeWait) {
     KeyDecoder decoder;
     decoder.set_mouse(true);
-    std::deque<std::string> keys;
+    std::deque<Input> keys;
     decoder.feed(E + "[M", Millis{0}, keys);
     EXPECT_EQ(decoder.deadline(), KeyDecoder::ESCAPE_WAIT);
     decoder.feed("1", Millis{60}, keys);
-    EXPECT_EQ(to_keys(keys), (Keys{ext(key::DELETE_KEY), "1"}));
+    EXPECT_EQ(to_keys(keys), (Keys{ext(147), "1"}));
     // A report that stalls after its first byte is dropped, never read as keys.
     keys.clear();
     decoder.feed(E + "[M ", Millis{100}, keys);
@@ -601,7 +660,7 @@ TEST(KeyDecoderMouse, TurnedOffReportsAreSwallowedAgain) {
     KeyDecoder decoder;
     decoder.set_mouse(true);
     decoder.set_mouse(false);
-    EXPECT_EQ(decode(E + "[<0;12;5Mx" + E + "[M", 0, decoder), (Keys{"x", ext(key::DELETE_KEY)}));
+    EXPECT_EQ(decode(E + "[<0;12;5Mx" + E + "[M", 0, decoder), (Keys{"x", ext(147)}));
 }
 
 TEST(KeyDecoderTest, FloodsAreSwallowedToTheirEnd) {

@@ -3,89 +3,139 @@
 #include <algorithm>
 
 #include "console/line_editor.h"
-#include "text/click.h"
 
 namespace qolt {
 
-bool Console::backend_ended() {
-    if (!ended_) ended_ = backend_.ended();
-    if (ended_) keys_.clear();
-    return ended_.has_value();
+namespace {
+
+// The prompt as a question: without the blanks that place it.
+std::string_view question_of(std::string_view prompt) {
+    const auto first = prompt.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = prompt.find_last_not_of(' ');
+    return prompt.substr(first, last - first + 1);
 }
+
+}  // namespace
 
 void Console::present() {
     if (ended_) return;
+    if (status_shown_ != status_) {
+        backend_.show_status(status_);
+        status_shown_ = status_;
+    }
     backend_.present(screen_);
-    backend_ended();
 }
 
-void Console::take_keys(std::optional<Millis> deadline) {
-    // Whatever the last key produced leaves in one piece, before any wait.
+std::optional<Ending> Console::finish() {
+    take_input(backend_.now());
+    return ended_;
+}
+
+bool Console::is_double_of_choice(const Input& input) const {
+    if (!choice_ || !input.is_press()) return false;
+    const Click& first = choice_->click;
+    if (input.click.row != first.row || input.click.col != first.col ||
+        input.click.button != first.button)
+        return false;
+    return input.click.count > 1 || input.at - choice_->at < backend_.double_click_time();
+}
+
+void Console::take_input(std::optional<Millis> deadline) {
+    // Whatever the last input produced leaves in one piece, before any wait.
     present();
     if (ended_) return;
-    const std::size_t before = keys_.size();
-    backend_.read_keys(keys_, deadline);
-    keys_received_ += keys_.size() - before;
-    backend_ended();
-}
-
-std::string Console::poll_key() {
-    if (keys_.empty()) take_keys(backend_.now());
-    // Once the run has ended no key waits: they were dropped.
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
-}
-
-void Console::wait_key() {
-    while (keys_.empty() && !ended_) take_keys(std::nullopt);
-}
-
-std::string Console::read_key() {
-    wait_key();
-    return poll_key();
-}
-
-void Console::drop_clicks() {
-    take_keys(backend_.now());
-    std::erase_if(keys_, [](const std::string& key) { return key::is_click(key); });
-}
-
-void Console::pause(std::int32_t seconds) {
-    // Keys typed before the pause began are not a new key press.
-    take_keys(backend_.now());
-    const std::uint64_t before = keys_received_;
-    std::optional<Millis> deadline;
-    if (seconds > 0) deadline = backend_.now() + Millis{std::int64_t{seconds} * 1000};
-    while (keys_received_ == before && !ended_) {
-        if (deadline && backend_.now() >= *deadline) break;
-        take_keys(deadline);
+    const std::size_t before = inputs_.size();
+    backend_.read_input(inputs_, deadline);
+    for (auto it = inputs_.begin() + static_cast<std::ptrdiff_t>(before); it != inputs_.end();) {
+        if (it->is_end()) {
+            // Nothing that waits is acted on once the platform has ended the run.
+            ended_ = it->ending;
+            inputs_.clear();
+            return;
+        }
+        const bool release = it->kind == Input::Kind::CLICK && !it->click.pressed;
+        if (release || is_double_of_choice(*it)) {
+            it = inputs_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
-std::optional<double> Console::read_number(std::string_view prompt, NumberKind kind) {
+Input Console::next_waiting() {
+    if (ended_) return Input::of_end(*ended_);
+    if (inputs_.empty()) return {};
+    Input input = std::move(inputs_.front());
+    inputs_.pop_front();
+    return input;
+}
+
+Input Console::poll_input() {
+    if (inputs_.empty()) take_input(backend_.now());
+    return next_waiting();
+}
+
+Input Console::read_input() {
+    while (inputs_.empty() && !ended_) take_input(std::nullopt);
+    return next_waiting();
+}
+
+void Console::drop_presses() {
+    take_input(backend_.now());
+    std::erase_if(inputs_, [](const Input& input) { return input.is_press(); });
+}
+
+void Console::take_double_click_with(const Input& press) {
+    if (press.is_press()) choice_ = press;
+}
+
+std::optional<Input> Console::pause(std::int32_t seconds) {
+    // Input that came before the pause began is not a new key press.
+    take_input(backend_.now());
+    const std::size_t waiting = inputs_.size();
+    std::optional<Millis> deadline;
+    if (seconds > 0) deadline = backend_.now() + Millis{std::int64_t{seconds} * 1000};
+    while (!ended_ && inputs_.size() == waiting) {
+        if (deadline && backend_.now() >= *deadline) return std::nullopt;
+        take_input(deadline);
+    }
+    if (ended_) return Input::of_end(*ended_);
+    return inputs_[waiting];
+}
+
+std::variant<double, Ending> Console::read_number(std::string_view prompt, NumberKind kind) {
+    status_.phase = GameStatus::Phase::NUMBER_ENTRY;
+    status_.question = question_of(prompt);
+    status_.refusal = GameStatus::Refusal::NONE;
     for (;;) {
         screen_.write(prompt);
         LineEditor editor(screen_);
         LineEditor::Outcome outcome = LineEditor::Outcome::EDITING;
         while (outcome == LineEditor::Outcome::EDITING) {
-            const std::string key = read_key();
-            if (ended_) return std::nullopt;
-            outcome = editor.handle(key);
+            const Input input = read_input();
+            if (input.is_end()) return input.ending;
+            if (input.is_key()) outcome = editor.handle(input.key);
         }
         screen_.line_end();
         if (outcome == LineEditor::Outcome::BREAK) {
             screen_.print_line("*Break*");
             screen_.print_line("Hit any key to return to system");
-            pause(0);
-            return std::nullopt;
+            const std::optional<Input> key = pause(0);
+            if (key && key->is_end()) return key->ending;
+            return Ending::BROKEN;
         }
         const ParsedNumber number = parse_number(editor.text(), kind);
-        if (number.status == ParsedNumber::Status::OK) return number.value;
+        if (number.status == ParsedNumber::Status::OK) {
+            status_.refusal = GameStatus::Refusal::NONE;
+            return number.value;
+        }
         screen_.line_end();
         if (number.status == ParsedNumber::Status::OVERFLOW) screen_.print_line("Overflow");
         screen_.print_line("Redo from start");
+        status_.refusal = number.status == ParsedNumber::Status::OVERFLOW
+                              ? GameStatus::Refusal::OVERFLOW
+                              : GameStatus::Refusal::REDO;
     }
 }
 

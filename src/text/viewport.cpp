@@ -15,10 +15,11 @@ void Viewport::set_size(int rows, int cols) {
     first_row_ = std::min(first_row_, Screen::ROWS - rows_shown_ + 1);
 }
 
-bool Viewport::hold_back_keys(std::deque<std::string>& arrived) const {
+bool Viewport::hold_back_keys(std::deque<Input>& arrived) const {
     if (!too_small()) return false;
-    const bool leave =
-        std::find(arrived.begin(), arrived.end(), key::plain(key::ESCAPE)) != arrived.end();
+    const std::string escape = key::plain(key::ESCAPE);
+    const bool leave = std::any_of(arrived.begin(), arrived.end(),
+                                   [&](const Input& input) { return input.is_key(escape); });
     arrived.clear();
     return leave;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text/input.h"
 #include "text/screen.h"
 
 namespace qolt {
@@ -26,10 +27,10 @@ public:
     bool too_small() const { return cols_ < MIN_COLS || rows_ < MIN_ROWS; }
     // The notice's lines, each cut to the device's width.
     std::vector<std::string> notice() const;
-    // Keys that arrive while the notice shows: nobody sees the game, so they would act
+    // Keys and clicks that arrive while the notice shows: nobody sees the game, so they would act
     // blind and are dropped, `arrived` emptied. True when Escape was among them: the way
     // out that the notice offers, and the run should end.
-    bool hold_back_keys(std::deque<std::string>& arrived) const;
+    bool hold_back_keys(std::deque<Input>& arrived) const;
 
     // Model rows on the device: 25, 24 or 23.
     int rows_shown() const { return rows_shown_; }

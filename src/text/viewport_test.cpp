@@ -39,9 +39,9 @@ TEST(Viewport, KeysBehindTheNoticeAreDroppedAndEscapeLeaves) {
         const char* name;
         int rows;
         int cols;
-        std::deque<std::string> arrived;
+        std::vector<std::string> arrived;
         bool leave;
-        std::deque<std::string> kept;
+        std::vector<std::string> kept;
     };
     const std::vector<Case> cases{
         {"big enough: every key goes on", 23, 80, {"w", escape, " "}, false, {"w", escape, " "}},
@@ -53,9 +53,17 @@ TEST(Viewport, KeysBehindTheNoticeAreDroppedAndEscapeLeaves) {
         SCOPED_TRACE(c.name);
         Viewport view;
         view.set_size(c.rows, c.cols);
-        std::deque<std::string> arrived = c.arrived;
+        std::deque<Input> arrived;
+        for (const std::string& key : c.arrived) arrived.push_back(Input::of_key(key));
+        // A click with them is held back just the same.
+        arrived.push_back(Input::of_click({MouseButton::LEFT, 2, 2}));
         EXPECT_EQ(view.hold_back_keys(arrived), c.leave);
-        EXPECT_EQ(arrived, c.kept);
+        std::vector<std::string> kept;
+        for (const Input& input : arrived) {
+            if (input.is_key()) kept.push_back(input.key);
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(arrived.size(), c.kept.empty() ? 0U : c.kept.size() + 1);
     }
 }
 

@@ -17,6 +17,13 @@ void Game::draw_board() {
     state.cursor_y = 1;
     state.prev_x = 1;
     state.prev_y = 1;
+    GameStatus& status = console.status();
+    status.phase = GameStatus::Phase::BOARD;
+    status.board_width = to_index(state.board_width);
+    status.board_height = to_index(state.board_height);
+    status.board_row = 1;
+    status.board_col = 1 + COLUMN_OFFSET;
+    status.flags = 0;
 }
 
 void Game::redraw_cursor() {
@@ -30,6 +37,18 @@ void Game::redraw_cursor() {
     console.set_color(palette::WHITE);
     state.prev_x = state.cursor_x;
     state.prev_y = state.cursor_y;
+    console.status().cursor_x = to_index(state.cursor_x);
+    console.status().cursor_y = to_index(state.cursor_y);
+}
+
+void Game::count_flags() {
+    int flags = 0;
+    for (float x = 1, last_x = state.board_width; x <= last_x; x += 1) {
+        for (float y = 1, last_y = state.board_height; y <= last_y; y += 1) {
+            if (cell_at(shown_grid, x, y) == GLYPH_FLAG) ++flags;
+        }
+    }
+    console.status().flags = flags;
 }
 
 }  // namespace qolt

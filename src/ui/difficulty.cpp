@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "text/click.h"
 #include "text/palette.h"
 
 namespace qolt {
@@ -57,22 +57,26 @@ std::optional<char> menu_key(const Click& click) {
 }  // namespace
 
 MenuChoice DifficultyMenu::select_difficulty() {
+    console_.status().phase = GameStatus::Phase::MENU;
     console_.clear();
     for (const MenuLine& line : MENU) {
         if (line.foreground) console_.set_color(*line.foreground);
         console_.print_line(std::string(line.indent, ' ').append(line.text));
     }
 
-    // A click that waits was made on the title, before the menu showed.
-    console_.drop_clicks();
+    // A press that waits was made on the title, before the menu showed.
+    console_.drop_presses();
     double choice = 0;
     for (;;) {
-        std::string key = console_.read_key();
-        if (const std::optional<Ending> end = console_.ended()) return *end;
-        if (const std::optional<Click> click = key::as_click(key)) {
-            const std::optional<char> line_key = menu_key(*click);
+        const Input input = console_.read_input();
+        if (input.is_end()) return input.ending;
+        std::string_view key = input.key;
+        if (input.kind == Input::Kind::CLICK) {
+            const std::optional<char> line_key = menu_key(input.click);
             if (!line_key) continue;
-            key = key::plain(*line_key);
+            // Its double click must not reach the board that takes the menu's place.
+            console_.take_double_click_with(input);
+            key = glyph_text(*line_key);
         }
         if (key.size() == 1 && key[0] == key::ESCAPE) return Ending::LEFT;
         choice = key_number(key);
@@ -84,14 +88,20 @@ MenuChoice DifficultyMenu::select_difficulty() {
         if (chosen == static_cast<float>(i + 1)) return DIFFICULTY_PRESETS[i].board;
     }
 
-    const std::optional<double> height = console_.read_number(HEIGHT_PROMPT, NumberKind::SINGLE);
-    if (!height) return console_.ended().value_or(Ending::BROKEN);
-    const std::optional<double> width = console_.read_number(WIDTH_PROMPT, NumberKind::SINGLE);
-    if (!width) return console_.ended().value_or(Ending::BROKEN);
-    const std::optional<double> bombs = console_.read_number(BOMBS_PROMPT, NumberKind::INTEGER16);
-    if (!bombs) return console_.ended().value_or(Ending::BROKEN);
-    BoardSpec board{static_cast<float>(*width), static_cast<float>(*height),
-                    static_cast<std::int16_t>(*bombs)};
+    std::array<double, 3> numbers{};
+    constexpr std::array<std::pair<std::string_view, NumberKind>, 3> QUESTIONS{{
+        {HEIGHT_PROMPT, NumberKind::SINGLE},
+        {WIDTH_PROMPT, NumberKind::SINGLE},
+        {BOMBS_PROMPT, NumberKind::INTEGER16},
+    }};
+    for (std::size_t i = 0; i < QUESTIONS.size(); ++i) {
+        const auto answer = console_.read_number(QUESTIONS[i].first, QUESTIONS[i].second);
+        if (const Ending* end = std::get_if<Ending>(&answer)) return *end;
+        numbers[i] = std::get<double>(answer);
+    }
+    const auto [height, width, bombs] = numbers;
+    BoardSpec board{static_cast<float>(width), static_cast<float>(height),
+                    static_cast<std::int16_t>(bombs)};
     // Whole cells only: a fractional size lets the cursor off the grid and admits too many mines.
     board.height = round_half_even(board.height);
     board.width = round_half_even(board.width);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 #include "console/console.h"
@@ -36,12 +35,14 @@ public:
 
     void draw_board();
     void redraw_cursor();
+    // Tells the console how many cells show a flag.
+    void count_flags();
 
     // Plays until the game is won, lost or left.
     Ending run_key_loop();
-    // Reads keys until one acts (a move, a flag, an opening, Escape) or the run ends
-    // from outside; how the game ended, if that key or the end ended it.
-    std::optional<Ending> act_on_next_key(std::deque<std::string>& clicked);
+    // Reads keys and clicks until one acts (a move, a flag, an opening, Escape) or the
+    // run ends from outside; how the game ended, if that input or the end ended it.
+    std::optional<Ending> act_on_next_input();
     // Flags or unflags the cursor cell; WON when that flagged the last mine.
     std::optional<Ending> toggle_flag();
     void announce_win();

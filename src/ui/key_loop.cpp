@@ -1,10 +1,9 @@
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "text/click.h"
 #include "ui/board_cells.h"
+#include "ui/clicks.h"
 #include "ui/game.h"
 
 namespace qolt {
@@ -36,66 +35,49 @@ bool step_cursor(GameState& state, std::string_view key) {
     return true;
 }
 
-// The keys a click on a board cell stands for: the moves that bring the cursor there,
-// then Space for the left button or Enter for the right one. None off the board.
-std::deque<std::string> keys_for_click(const GameState& state, const Click& click) {
-    const auto x = static_cast<float>(click.col - COLUMN_OFFSET);
-    const auto y = static_cast<float>(click.row);
-    if (click.button == MouseButton::MIDDLE || x < 1 || x > state.board_width || y < 1 ||
-        y > state.board_height)
-        return {};
-    std::deque<std::string> keys;
-    for (float at = state.cursor_x; at < x; at += 1) keys.emplace_back("d");
-    for (float at = state.cursor_x; at > x; at -= 1) keys.emplace_back("a");
-    for (float at = state.cursor_y; at < y; at += 1) keys.emplace_back("s");
-    for (float at = state.cursor_y; at > y; at -= 1) keys.emplace_back("w");
-    keys.push_back(key::plain(click.button == MouseButton::LEFT ? key::SPACE : key::ENTER));
-    return keys;
-}
-
-// The next key to act on, lower-cased: the keys the last click stands for, one at a
-// time so that a click does exactly what they would, then what the player types.
-std::string next_key(Console& console, const GameState& state, std::deque<std::string>& clicked) {
-    while (clicked.empty()) {
-        std::string key = console.read_key();
-        // Before lower-casing, which would change a click's row or column.
-        const std::optional<Click> click = key::as_click(key);
-        if (!click) return lower_cased(std::move(key));
-        clicked = keys_for_click(state, *click);
-    }
-    std::string key = std::move(clicked.front());
-    clicked.pop_front();
-    return key;
-}
-
 }  // namespace
 
 Ending Game::run_key_loop() {
-    // What the last click stands for and has not yet done.
-    std::deque<std::string> clicked;
     for (;;) {
         redraw_cursor();
-        if (const std::optional<Ending> end = act_on_next_key(clicked)) return *end;
+        if (const std::optional<Ending> end = act_on_next_input()) return *end;
     }
 }
 
-std::optional<Ending> Game::act_on_next_key(std::deque<std::string>& clicked) {
+std::optional<Ending> Game::act_on_next_input() {
     const std::string enter = key::plain(key::ENTER);
     const std::string space = key::plain(key::SPACE);
     const std::string escape = key::plain(key::ESCAPE);
-    // Keys outside the table are dropped before anything is drawn.
+    // Keys outside the table and clicks beside the board are dropped before anything is drawn.
     for (;;) {
-        const std::string key = next_key(console, state, clicked);
-        if (const std::optional<Ending> end = console.ended()) return end;
-        if (step_cursor(state, key)) return std::nullopt;
-        if (key == enter) return toggle_flag();
-        if (key == space) return open_cell();
-        if (key == escape) return Ending::LEFT;
+        const Input input = console.read_input();
+        if (input.is_end()) return input.ending;
+        if (input.is_key()) {
+            const std::string key = lower_cased(input.key);
+            if (step_cursor(state, key)) return std::nullopt;
+            if (key == enter) return toggle_flag();
+            if (key == space) return open_cell();
+            if (key == escape) return Ending::LEFT;
+            continue;
+        }
+        const Click& click = input.click;
+        const std::optional<BoardPlace> cell = board_place_at(state, click.row, click.col);
+        const bool touch = click.pointer == Pointer::TOUCH;
+        if (!cell || (!touch && click.button == MouseButton::MIDDLE)) continue;
+        // A click does what the moves to its cell and then Space or Enter would do; a
+        // finger only points.
+        state.cursor_x = cell->x;
+        state.cursor_y = cell->y;
+        if (touch) return std::nullopt;
+        redraw_cursor();
+        return click.button == MouseButton::LEFT ? open_cell() : toggle_flag();
     }
 }
 
 std::optional<Ending> Game::toggle_flag() {
-    if (!qolt::toggle_flag(state, mine_grid, shown_grid)) return std::nullopt;
+    const bool won = qolt::toggle_flag(state, mine_grid, shown_grid);
+    count_flags();
+    if (!won) return std::nullopt;
     announce_win();
     return Ending::WON;
 }
@@ -103,7 +85,10 @@ std::optional<Ending> Game::toggle_flag() {
 void Game::announce_win() {
     // redraw_cursor left the text cursor at column 1 of the row below the cursor cell.
     console.print_line("you win");
-    console.pause(0);
+    console.status().phase = GameStatus::Phase::ENDED;
+    console.status().ending = Ending::WON;
+    // Should the run end meanwhile, the console has kept how.
+    pause_to_choose(console, 0);
 }
 
 }  // namespace qolt

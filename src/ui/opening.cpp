@@ -3,6 +3,7 @@
 
 #include "text/palette.h"
 #include "ui/board_cells.h"
+#include "ui/clicks.h"
 #include "ui/game.h"
 
 namespace qolt {
@@ -19,6 +20,8 @@ std::optional<Ending> Game::open_cell() {
         move_to_cell(console, place.x, place.y);
         console.print_line(glyph_text(cell_at(shown_grid, place.x, place.y)));
     }
+    // The cross opens flagged cells that hold no mine too.
+    count_flags();
     return std::nullopt;
 }
 
@@ -31,7 +34,10 @@ void Game::show_all_mines() {
             console.print_line(glyph_text(GLYPH_MINE));
         }
     }
-    console.pause(0);
+    console.status().phase = GameStatus::Phase::ENDED;
+    console.status().ending = Ending::LOST;
+    // Should the run end meanwhile, the console has kept how.
+    pause_to_choose(console, 0);
 }
 
 }  // namespace qolt

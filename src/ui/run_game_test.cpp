@@ -228,21 +228,16 @@ std::string opening_a_mine() {
 class EndingBackend : public VirtualBackend {
 public:
     explicit EndingBackend(Ending ending) : ending_(ending) {}
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override {
         if (!deadline && keys_left() == 0) {
-            ended_ = true;
+            inputs.push_back(Input::of_end(ending_));
             return;
         }
-        VirtualBackend::read_keys(keys, deadline);
-    }
-    std::optional<Ending> ended() const override {
-        if (ended_) return ending_;
-        return std::nullopt;
+        VirtualBackend::read_input(inputs, deadline);
     }
 
 private:
     Ending ending_;
-    bool ended_ = false;
 };
 
 TEST(RunOnce, EveryEndingComesBackAsItsValue) {
@@ -297,9 +292,12 @@ public:
         }
         VirtualBackend::present(screen);
     }
-    std::optional<Ending> ended() const override {
-        if (ended_) return Ending::INTERRUPTED;
-        return std::nullopt;
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override {
+        if (ended_) {
+            inputs.push_back(Input::of_end(Ending::INTERRUPTED));
+            return;
+        }
+        VirtualBackend::read_input(inputs, deadline);
     }
 
 private:
@@ -322,17 +320,14 @@ public:
         if (ended_) ++after_;
         VirtualBackend::present(screen);
     }
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override {
         if (ended_ || ++looks_ == n_) {
             if (ended_) ++after_;
             ended_ = true;
+            inputs.push_back(Input::of_end(Ending::INTERRUPTED));
             return;
         }
-        VirtualBackend::read_keys(keys, deadline);
-    }
-    std::optional<Ending> ended() const override {
-        if (ended_) return Ending::INTERRUPTED;
-        return std::nullopt;
+        VirtualBackend::read_input(inputs, deadline);
     }
     int looks() const { return looks_; }
     int after() const { return after_; }

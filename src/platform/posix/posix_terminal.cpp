@@ -127,6 +127,8 @@ struct TerminalBackend::Session {
 
     AnsiDisplay display;
     KeyDecoder decoder;
+    // The buttons pressed in the last input handed to the game.
+    unsigned last_presses = 0;
     bool repaint_due = false;
     bool hung_up = false;
     int ending_signal = 0;
@@ -226,11 +228,12 @@ struct TerminalBackend::Session {
 
     // A click that ended the game still has its release to come. It is read here, while
     // the terminal reports to the game: sent after the reports are off, it would reach the
-    // shell as bytes. A button held down longer is not waited for.
+    // shell as bytes. Only a press among the last input the game took can have ended it;
+    // one held from long before, and a button held down longer, are not waited for.
     void await_release() {
         const Millis until = monotonic_now() + RELEASE_WAIT;
-        std::deque<std::string> dropped;
-        while (decoder.button_held() && signals::exit_signal() == 0) {
+        std::deque<Input> dropped;
+        while ((decoder.held_buttons() & last_presses) != 0 && signals::exit_signal() == 0) {
             const auto left = (until - monotonic_now()).count();
             if (left <= 0) return;
             struct pollfd in {
@@ -292,7 +295,7 @@ struct TerminalBackend::Session {
         return static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
     }
 
-    void wait_for_input(int timeout, std::deque<std::string>& keys) {
+    void wait_for_input(int timeout, std::deque<Input>& keys) {
         std::array<struct pollfd, 2> fds{{{in_fd, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno != EINTR && errno != EAGAIN) hang_up();
@@ -309,7 +312,7 @@ struct TerminalBackend::Session {
         }
     }
 
-    void read_input(std::deque<std::string>& keys) {
+    void read_input(std::deque<Input>& keys) {
         // Keys come a few bytes at a time; more than this waits for the next read.
         std::array<char, 256> buffer{};
         const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
@@ -327,7 +330,7 @@ struct TerminalBackend::Session {
         }
     }
 
-    void hold_back_while_hidden(std::deque<std::string>& arrived) {
+    void hold_back_while_hidden(std::deque<Input>& arrived) {
         if (display.view().hold_back_keys(arrived)) ended = Ending::LEFT;
     }
 
@@ -438,19 +441,25 @@ void TerminalBackend::present(const Screen& screen) {
     if (s.output_dropped) s.end_by(signals::exit_signal());
 }
 
-void TerminalBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {
+void TerminalBackend::read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) {
     Session& s = *session_;
-    std::deque<std::string> arrived;
-    for (bool looked = false; !s.ended; looked = true) {
-        s.handle_signals(true);
+    std::deque<Input> arrived;
+    for (bool looked = false;; looked = true) {
+        if (!s.ended) s.handle_signals(true);
         if (s.hung_up) s.hang_up();
-        if (s.ended) return;
         const Millis start = monotonic_now();
-        s.hold_back_while_hidden(arrived);
-        if (s.ended) return;
+        if (!s.ended) s.hold_back_while_hidden(arrived);
+        if (s.ended) {
+            inputs.push_back(Input::of_end(*s.ended));
+            return;
+        }
         if (!arrived.empty()) {
+            s.last_presses = 0;
             // One at a time: a range insert brings in all of the deque's shuffling code.
-            for (std::string& key : arrived) keys.push_back(std::move(key));
+            for (Input& input : arrived) {
+                if (input.is_press()) s.last_presses |= KeyDecoder::button_bit(input.click.button);
+                inputs.push_back(std::move(input));
+            }
             return;
         }
         if (looked && deadline && start >= *deadline) return;

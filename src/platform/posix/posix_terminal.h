@@ -26,10 +26,11 @@ public:
     // Ends the run (INTERRUPTED) when an exit signal comes while the terminal takes no
     // output.
     void present(const Screen& screen) override;
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override;
     Millis now() override;
     std::int32_t seconds_since_midnight() override;
-    std::optional<Ending> ended() const override;
+    // How the run ended from outside the game's flow, once it has.
+    std::optional<Ending> ended() const;
 
     // The signal that ended the run (an exit signal, or SIGHUP when the terminal
     // went away), once the run has ended INTERRUPTED; 0 before.

@@ -25,7 +25,6 @@
 #include "ansi/key_decoder.h"
 #include "testing/ansi_interpreter.h"
 #include "testing/terminfo_entry.h"
-#include "text/click.h"
 
 namespace qolt {
 namespace {
@@ -48,6 +47,26 @@ std::string read_output(int master, std::chrono::milliseconds quiet = 150ms) {
         out.append(buffer, static_cast<std::size_t>(n));
     }
     return out;
+}
+
+// A click as one word, to stand among the key texts.
+std::string click_word(const Click& click) {
+    const char* buttons = "?LMR";
+    return std::string(click.pressed ? "press " : "release ") +
+           buttons[static_cast<int>(click.button)] + " " + std::to_string(click.row) + "," +
+           std::to_string(click.col);
+}
+
+// What the backend hands over, as texts: a key's own and a click's word. The end of the
+// run adds nothing; ended() says how it ended.
+void read_keys(TerminalBackend& backend, std::deque<std::string>& keys,
+               std::optional<Millis> deadline) {
+    std::deque<Input> inputs;
+    backend.read_input(inputs, deadline);
+    for (const Input& input : inputs) {
+        if (input.is_key()) keys.push_back(input.key);
+        if (input.kind == Input::Kind::CLICK) keys.push_back(click_word(input.click));
+    }
 }
 
 // Until `fd` has something to read.
@@ -274,7 +293,7 @@ TEST_F(Pty, EnterArrivesWhateverCarriageReturnSettingsItFinds) {
     open_backend();
     write_input(master, "\r");
     std::deque<std::string> keys;
-    backend->read_keys(keys, backend->now() + 1000ms);
+    read_keys(*backend, keys, backend->now() + 1000ms);
     EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::ENTER)});
     backend.reset();
     EXPECT_TRUE(settings_given_back());
@@ -313,7 +332,7 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     std::deque<std::string> keys;
 
     write_input(master, "a\r");
-    backend->read_keys(keys, backend->now() + Millis{2000});
+    read_keys(*backend, keys, backend->now() + Millis{2000});
     EXPECT_EQ(keys, (std::deque<std::string>{"a", key::plain(key::ENTER)}));
 
     // An arrow whose bytes come 10 ms apart is still one key.
@@ -323,7 +342,7 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
         std::this_thread::sleep_for(10ms);
         write_input(master, "A");
     });
-    backend->read_keys(keys, backend->now() + Millis{2000});
+    read_keys(*backend, keys, backend->now() + Millis{2000});
     rest.join();
     EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
 
@@ -331,7 +350,7 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     keys.clear();
     write_input(master, "\x1b");
     const Millis start = backend->now();
-    backend->read_keys(keys, std::nullopt);
+    read_keys(*backend, keys, std::nullopt);
     const Millis waited = backend->now() - start;
     EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::ESCAPE)});
     EXPECT_GE(waited, KeyDecoder::ESCAPE_WAIT - Millis{5});
@@ -353,12 +372,12 @@ TEST_F(Pty, ASequenceSplitByAReadIsOneKeyHoweverLateTheNextRead) {
         write_input(master, c.first);
         wait_readable(slave);
         // Returns before the Escape wait is over, with the first half taken in.
-        backend->read_keys(keys, backend->now() + KeyDecoder::ESCAPE_WAIT / 2);
+        read_keys(*backend, keys, backend->now() + KeyDecoder::ESCAPE_WAIT / 2);
         ASSERT_EQ(keys, std::deque<std::string>{});
         std::this_thread::sleep_for(KeyDecoder::ESCAPE_WAIT * 3);
         write_input(master, c.rest);
         wait_readable(slave);
-        backend->read_keys(keys, backend->now() + 1000ms);
+        read_keys(*backend, keys, backend->now() + 1000ms);
         EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
         backend.reset();
     }
@@ -383,7 +402,7 @@ TEST_F(Pty, EightBitControlsAreReadAsTheLocaleSendsThem) {
         open_backend();
         write_input(master, c.bytes);
         std::deque<std::string> keys;
-        backend->read_keys(keys, backend->now() + 1000ms);
+        read_keys(*backend, keys, backend->now() + 1000ms);
         EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
         backend.reset();
     }
@@ -398,19 +417,19 @@ TEST_F(Pty, ReadKeysReturnsAtItsDeadlineAndOnlyLooksWhenItHasPassed) {
     open_backend();
     std::deque<std::string> keys;
     Millis start = backend->now();
-    backend->read_keys(keys, start + Millis{100});
+    read_keys(*backend, keys, start + Millis{100});
     EXPECT_TRUE(keys.empty());
     EXPECT_GE(backend->now() - start, Millis{100});
     EXPECT_LT(backend->now() - start, Millis{2000});
 
     start = backend->now();
-    backend->read_keys(keys, start);
+    read_keys(*backend, keys, start);
     EXPECT_TRUE(keys.empty());
     EXPECT_LT(backend->now() - start, Millis{500});
 
     write_input(master, "x");
     std::this_thread::sleep_for(20ms);
-    backend->read_keys(keys, backend->now() - Millis{5});
+    read_keys(*backend, keys, backend->now() - Millis{5});
     EXPECT_EQ(keys, std::deque<std::string>{"x"});
 }
 
@@ -423,7 +442,7 @@ TEST_F(Pty, SigtermDuringAWaitEndsTheRunAsInterrupted) {
     });
     std::deque<std::string> keys;
     EXPECT_EQ(backend->ending_signal(), 0);
-    backend->read_keys(keys, backend->now() + Millis{5000});
+    read_keys(*backend, keys, backend->now() + Millis{5000});
     const std::optional<Ending> ending = backend->ended();
     sender.join();
     EXPECT_EQ(ending, Ending::INTERRUPTED);
@@ -451,7 +470,7 @@ TEST_F(Pty, TheWindowClosedEndsTheWaitAsAHangup) {
     ::close(master);
     master = -1;
     std::deque<std::string> keys;
-    backend->read_keys(keys, backend->now() + Millis{5000});
+    read_keys(*backend, keys, backend->now() + Millis{5000});
     const std::optional<Ending> ending = backend->ended();
     EXPECT_EQ(ending, Ending::INTERRUPTED);
     EXPECT_EQ(backend->ending_signal(), SIGHUP);
@@ -529,14 +548,14 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
 
     resize(18, 30);
     std::deque<std::string> keys;
-    backend->read_keys(keys, backend->now());
+    read_keys(*backend, keys, backend->now());
     const std::string narrow = read_output(master);
     EXPECT_NE(narrow.find("qolt needs a terminal of at le"), std::string::npos);
     EXPECT_EQ(narrow.find("qolt needs a terminal of at lea"), std::string::npos);
 
     // Keys typed meanwhile would act on a screen nobody sees.
     write_input(master, "d ");
-    backend->read_keys(keys, backend->now() + 100ms);
+    read_keys(*backend, keys, backend->now() + 100ms);
     EXPECT_EQ(keys, std::deque<std::string>{});
 
     resize(24, 80);
@@ -556,7 +575,7 @@ TEST_F(Pty, EscapeLeavesWhileTheNoticeShows) {
     read_output(master);
     write_input(master, "\x1b");
     std::deque<std::string> keys;
-    backend->read_keys(keys, std::nullopt);
+    read_keys(*backend, keys, std::nullopt);
     const std::optional<Ending> ending = backend->ended();
     EXPECT_EQ(ending, Ending::LEFT);
     EXPECT_EQ(backend->ending_signal(), 0);
@@ -577,7 +596,7 @@ TEST_F(Pty, AResizeRepaintsTheWholeScreen) {
 
     resize(30, 100);
     std::deque<std::string> keys;
-    backend->read_keys(keys, backend->now());
+    read_keys(*backend, keys, backend->now());
     const AnsiInterpreter t = repainted(30, 100);
     EXPECT_EQ(difference(t, screen, 25, true), "");
 }
@@ -636,7 +655,7 @@ TEST_F(Pty, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
             std::deque<std::string> keys;
             while (!game->ended()) {
                 game->present(screen);
-                game->read_keys(keys, std::nullopt);
+                read_keys(*game, keys, std::nullopt);
             }
         });
     });
@@ -702,7 +721,7 @@ TEST_F(Pty, AnExitSignalEndsTheGameWhileTheTerminalTakesNoOutput) {
                     screen.move_cursor(1, 1);
                     for (int row = 0; row < 24; ++row) screen.print_line(std::string(79, c));
                     game->present(screen);
-                    game->read_keys(keys, game->now());
+                    read_keys(*game, keys, game->now());
                 }
             });
         });
@@ -735,7 +754,7 @@ pid_t spawn_waiting_game(int slave, Before before) {
             game->present(screen);
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
             std::deque<std::string> keys;
-            while (!game->ended()) game->read_keys(keys, std::nullopt);
+            while (!game->ended()) read_keys(*game, keys, std::nullopt);
         });
     });
     char byte = 0;
@@ -791,7 +810,7 @@ TEST_F(Pty, AStopOvertakenByAContinueLeavesTheGameRunning) {
         ::raise(SIGTSTP);
         ::raise(SIGCONT);
         std::deque<std::string> keys;
-        game->read_keys(keys, game->now());
+        read_keys(*game, keys, game->now());
         game.reset();
         ::_exit(0);
     });
@@ -841,9 +860,10 @@ TEST_F(MousePty, ReportsSplitAcrossReadsAreClicksOnTheRowsTheTerminalShows) {
         std::this_thread::sleep_for(20ms);
         write_input(master, ";5M\x1b[<0;12;5m");
     });
-    backend->read_keys(keys, backend->now() + 2000ms);
+    read_keys(*backend, keys, backend->now() + 2000ms);
     rest.join();
-    EXPECT_EQ(keys, std::deque<std::string>{key::click({MouseButton::LEFT, 5, 12})});
+    EXPECT_EQ(keys, (std::deque<std::string>{click_word({MouseButton::LEFT, 5, 12}),
+                                             click_word({MouseButton::LEFT, 5, 12, false})}));
 
     // Typing on row 24 moves the view down one: the terminal's row 1 shows row 2. Column
     // 81 is on the terminal, not on the screen.
@@ -853,9 +873,9 @@ TEST_F(MousePty, ReportsSplitAcrossReadsAreClicksOnTheRowsTheTerminalShows) {
     backend->present(screen);
     keys.clear();
     write_input(master, "\x1b[<2;3;1M\x1b[<0;81;2M\x1b[<0;3;23M");
-    backend->read_keys(keys, backend->now() + 2000ms);
-    EXPECT_EQ(keys, (std::deque<std::string>{key::click({MouseButton::RIGHT, 2, 3}),
-                                             key::click({MouseButton::LEFT, 24, 3})}));
+    read_keys(*backend, keys, backend->now() + 2000ms);
+    EXPECT_EQ(keys, (std::deque<std::string>{click_word({MouseButton::RIGHT, 2, 3}),
+                                             click_word({MouseButton::LEFT, 24, 3})}));
 }
 
 TEST_F(MousePty, TheReleaseOfAClickThatEndsTheGameNeverReachesTheShell) {
@@ -864,8 +884,8 @@ TEST_F(MousePty, TheReleaseOfAClickThatEndsTheGameNeverReachesTheShell) {
     backend->present(screen);
     std::deque<std::string> keys;
     write_input(master, "\x1b[<0;12;5M");
-    backend->read_keys(keys, backend->now() + 2000ms);
-    ASSERT_EQ(keys, std::deque<std::string>{key::click({MouseButton::LEFT, 5, 12})});
+    read_keys(*backend, keys, backend->now() + 2000ms);
+    ASSERT_EQ(keys, std::deque<std::string>{click_word({MouseButton::LEFT, 5, 12})});
 
     // The game leaves on the press; the terminal sends the release a moment later.
     std::thread release([this] {
@@ -892,7 +912,7 @@ TEST_F(MousePty, ClicksWhileTheNoticeShowsAreDropped) {
     read_output(master);
     write_input(master, "\x1b[<0;3;3M");
     std::deque<std::string> keys;
-    backend->read_keys(keys, backend->now() + 100ms);
+    read_keys(*backend, keys, backend->now() + 100ms);
     EXPECT_EQ(keys, std::deque<std::string>{});
 }
 
@@ -929,7 +949,7 @@ TEST_F(MousePty, ReportingIsTurnedOffOnEveryWayOut) {
                 if (way.take != nullptr) {
                     way.take();
                     std::deque<std::string> keys;
-                    game->read_keys(keys, std::nullopt);
+                    read_keys(*game, keys, std::nullopt);
                 }
             });
         });
@@ -958,7 +978,7 @@ TEST_F(MousePty, OffWhileStoppedAndOnAgainOnceContinued) {
             std::deque<std::string> keys;
             while (!game->ended()) {
                 game->present(Screen{});
-                game->read_keys(keys, std::nullopt);
+                read_keys(*game, keys, std::nullopt);
             }
         });
     });

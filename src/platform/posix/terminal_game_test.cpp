@@ -51,10 +51,10 @@ public:
         EXPECT_EQ(out, "") << "screen " << bytes.size();
     }
 
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
-        const std::size_t before = keys.size();
-        VirtualBackend::read_keys(keys, deadline);
-        for (std::size_t i = before; i < keys.size(); ++i) per_key.push_back(0);
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override {
+        const std::size_t before = inputs.size();
+        VirtualBackend::read_input(inputs, deadline);
+        for (std::size_t i = before; i < inputs.size(); ++i) per_key.push_back(0);
     }
 
     std::vector<std::size_t> bytes;    // what each screen shown cost

@@ -138,7 +138,8 @@ struct Keydown {
     std::string code;
     bool shift = false;
     bool alt = false;
-    BrowserKey event() const { return {key, code, shift, false, alt, false}; }
+    bool ctrl = false;
+    BrowserKey event() const { return {key, code, shift, ctrl, alt, false}; }
 };
 
 // What a browser reports for each press of the keyboard table, on a US layout.
@@ -169,7 +170,8 @@ Keydown browser_keydown(const testing_keys::Press& press) {
     // The other names are the browser's own, for key and code alike.
     const auto arrow = ARROWS.find(press.name);
     const std::string name = arrow == ARROWS.end() ? press.name : arrow->second;
-    return {name, name};
+    return {name, name, press.modifier == Modifier::SHIFT, press.modifier == Modifier::ALT,
+            press.modifier == Modifier::CTRL};
 }
 
 TEST(BrowserKeys, KeyboardTableOfEveryEdition) {

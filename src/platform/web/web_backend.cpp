@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/web/browser_keys.h"
-#include "text/click.h"
 #include "text/cp437.h"
 
 namespace {
@@ -48,6 +47,21 @@ EM_JS(void, qolt_page_wake, (), {
 
 EM_JS(double, qolt_page_now, (), { return performance.now(); });
 
+// What the game shows, for the page's phone view, its announcements and its taps.
+EM_JS(void, qolt_page_status, (int phase, const char* question, int refusal, int width, int height,
+                               int row, int col, int x, int y, int flags, int ending), {
+    if (Module.qoltStatus) {
+        Module.qoltStatus({phase: phase, question: UTF8ToString(question), refusal: refusal,
+                           board: {width: width, height: height, row: row, col: col},
+                           cursor: {x: x, y: y}, flags: flags, ending: ending});
+    }
+});
+
+// The program runs and takes the page's input from here on.
+EM_JS(void, qolt_page_ready, (), {
+    if (Module.qoltReady) Module.qoltReady();
+});
+
 EM_JS(int, qolt_page_seconds_since_midnight, (), {
     var d = new Date();
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
@@ -75,19 +89,27 @@ EMSCRIPTEN_KEEPALIVE int qolt_key_down(int modifiers) {
     return qolt::leave_to_browser(event) ? 0 : 1;
 }
 
-// `button`: 1 left, 2 middle, 3 right; `row` 1 to 25 and `col` 1 to 80 of the screen.
-EMSCRIPTEN_KEEPALIVE void qolt_click(int button, int row, int col) {
+// `button`: 1 left, 2 middle, 3 right; `row` 1 to 25 and `col` 1 to 80 of the screen;
+// `pressed` 1 for a press, 0 for a release; `count` the browser's click count; `touch` 1
+// for a finger, 0 for a mouse.
+EMSCRIPTEN_KEEPALIVE void qolt_click(int button, int row, int col, int pressed, int count,
+                                     int touch) {
     if (!open_backend || button < 1 || button > 3 || row < 1 || row > qolt::Screen::ROWS ||
         col < 1 || col > qolt::Screen::COLS)
         return;
-    open_backend->click({static_cast<qolt::MouseButton>(button), row, col});
+    open_backend->click({static_cast<qolt::MouseButton>(button), row, col, pressed != 0,
+                         count < 1 ? 1 : count,
+                         touch != 0 ? qolt::Pointer::TOUCH : qolt::Pointer::MOUSE});
 }
 }
 // NOLINTEND
 
 namespace qolt {
 
-WebBackend::WebBackend() { open_backend = this; }
+WebBackend::WebBackend() {
+    open_backend = this;
+    qolt_page_ready();
+}
 
 WebBackend::~WebBackend() {
     if (open_backend == this) open_backend = nullptr;
@@ -96,15 +118,23 @@ WebBackend::~WebBackend() {
 bool WebBackend::key_down(const BrowserKey& event) {
     std::string text = key_text(event);
     if (!text.empty()) {
-        arrived_.push_back(std::move(text));
+        arrived_.push_back(Input::of_key(std::move(text), now()));
         qolt_page_wake();
     }
     return !leave_to_browser(event);
 }
 
 void WebBackend::click(const Click& at) {
-    arrived_.push_back(key::click(at));
+    arrived_.push_back(Input::of_click(at, now()));
     qolt_page_wake();
+}
+
+void WebBackend::show_status(const GameStatus& status) {
+    const std::string question(status.question);
+    qolt_page_status(static_cast<int>(status.phase), question.c_str(),
+                     static_cast<int>(status.refusal), status.board_width, status.board_height,
+                     status.board_row, status.board_col, status.cursor_x, status.cursor_y,
+                     status.flags, static_cast<int>(status.ending));
 }
 
 void WebBackend::present(const Screen& screen) {
@@ -123,7 +153,7 @@ void WebBackend::present(const Screen& screen) {
     qolt_page_present(frame_.data(), static_cast<int>(frame_.size()));
 }
 
-void WebBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) {
+void WebBackend::read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) {
     while (arrived_.empty()) {
         double wait_ms = -1;
         if (deadline) {
@@ -135,7 +165,7 @@ void WebBackend::read_keys(std::deque<std::string>& keys, std::optional<Millis> 
         if (deadline && now() >= *deadline) break;
     }
     while (!arrived_.empty()) {
-        keys.push_back(std::move(arrived_.front()));
+        inputs.push_back(std::move(arrived_.front()));
         arrived_.pop_front();
     }
 }

@@ -262,9 +262,10 @@ struct WindowsConsoleBackend::Session {
 
     // Takes every input record that waits, without waiting, after a Ctrl+C that the
     // handler saw. While only the notice shows, the viewport holds them back.
-    void read_input(std::deque<std::string>& keys, bool ctrl_c) {
-        std::deque<std::string> arrived;
-        if (ctrl_c) arrived.push_back(key::plain(key::CTRL_C));
+    void read_input(std::deque<Input>& inputs, bool ctrl_c) {
+        const Millis at = tick_now();
+        std::deque<Input> arrived;
+        if (ctrl_c) arrived.push_back(Input::of_key(key::plain(key::CTRL_C), at));
         bool resized = false;
         std::array<INPUT_RECORD, 64> records{};
         for (;;) {
@@ -288,16 +289,18 @@ struct WindowsConsoleBackend::Session {
                         record.Event.MouseEvent;  // NOLINT(*-union-access)
                     mouse.append_clicks(
                         {m.dwMousePosition.X, m.dwMousePosition.Y, m.dwButtonState, m.dwEventFlags},
-                        {origin.X, origin.Y, view.first_row(), view.rows_shown()}, arrived);
+                        {origin.X, origin.Y, view.first_row(), view.rows_shown()}, arrived, at);
                 }
                 if (record.EventType != KEY_EVENT) continue;
                 // Which member of these unions holds the event is what EventType says.
                 const KEY_EVENT_RECORD& k = record.Event.KeyEvent;  // NOLINT(*-union-access)
+                keys.clear();
                 append_key_texts(
                     {k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
                      static_cast<char16_t>(k.uChar.UnicodeChar),  // NOLINT(*-union-access)
                      k.dwControlKeyState},
-                    arrived);
+                    keys);
+                for (std::string& text : keys) arrived.push_back(Input::of_key(std::move(text), at));
             }
         }
         if (resized && read_geometry()) repaint_whole();
@@ -305,8 +308,11 @@ struct WindowsConsoleBackend::Session {
             ended = Ending::LEFT;
             return;
         }
-        keys.insert(keys.end(), arrived.begin(), arrived.end());
+        for (Input& input : arrived) inputs.push_back(std::move(input));
     }
+
+    // The key texts of one key event, kept to save making a deque for each.
+    std::deque<std::string> keys;
 };
 
 WindowsConsoleBackend::WindowsConsoleBackend(std::unique_ptr<Session> session)
@@ -369,22 +375,27 @@ void WindowsConsoleBackend::present(const Screen& screen) {
     s.draw();
 }
 
-void WindowsConsoleBackend::read_keys(std::deque<std::string>& keys,
-                                      std::optional<Millis> deadline) {
+void WindowsConsoleBackend::read_input(std::deque<Input>& inputs,
+                                       std::optional<Millis> deadline) {
     Session& s = *session_;
-    const std::size_t before = keys.size();
-    while (!s.ended) {
+    const std::size_t before = inputs.size();
+    for (;;) {
+        if (s.ended) {
+            inputs.push_back(Input::of_end(*s.ended));
+            return;
+        }
         // Reset before the flags are read, so that an event after the look wakes the wait.
         ResetEvent(g_wake);
         if (g_interrupted) {
             s.interrupted();
-            return;
+            continue;
         }
         const bool ctrl_c = g_ctrl_c.exchange(false);
         // Not every console reports a change of size (wine's does not): look at each wait.
         if (s.read_geometry()) s.repaint_whole();
-        s.read_input(keys, ctrl_c);
-        if (s.ended || keys.size() > before) return;
+        s.read_input(inputs, ctrl_c);
+        if (s.ended) continue;
+        if (inputs.size() > before) return;
         const Millis start = tick_now();
         if (deadline && start >= *deadline) return;
         std::optional<Millis> wake = deadline;
@@ -402,13 +413,17 @@ void WindowsConsoleBackend::read_keys(std::deque<std::string>& keys,
         if (WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
                                    timeout) == WAIT_FAILED) {
             s.interrupted();
-            return;
+            continue;
         }
         if (blinking) s.draw();
     }
 }
 
 Millis WindowsConsoleBackend::now() { return tick_now(); }
+
+Millis WindowsConsoleBackend::double_click_time() const {
+    return Millis{static_cast<std::int64_t>(GetDoubleClickTime())};
+}
 
 std::optional<Ending> WindowsConsoleBackend::ended() const { return session_->ended; }
 

@@ -19,10 +19,13 @@ public:
     WindowsConsoleBackend& operator=(const WindowsConsoleBackend&) = delete;
 
     void present(const Screen& screen) override;
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override;
+    void read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) override;
     Millis now() override;
     std::int32_t seconds_since_midnight() override;
-    std::optional<Ending> ended() const override;
+    // The system's double-click time.
+    Millis double_click_time() const override;
+    // How the run ended from outside the game's flow, once it has.
+    std::optional<Ending> ended() const;
 
 private:
     struct Session;

@@ -71,17 +71,43 @@ std::optional<std::string> character_text(char16_t character) {
     return text;
 }
 
+// The one modifier a PC keyboard reports with a key without a character.
+Modifier modifier_of(bool alt, bool ctrl, bool shift) {
+    if (alt) return Modifier::ALT;
+    if (ctrl) return Modifier::CTRL;
+    if (shift) return Modifier::SHIFT;
+    return Modifier::NONE;
+}
+
+// Enter, Backspace and Tab: keys with a character of their own, which a modifier changes.
+std::optional<std::string> named_character_key(std::uint16_t virtual_key) {
+    switch (virtual_key) {
+    case win::VKEY_RETURN: return key::plain(key::ENTER);
+    case win::VKEY_BACK: return key::plain(key::BACKSPACE);
+    case win::VKEY_TAB: return key::plain('\t');
+    default: return std::nullopt;
+    }
+}
+
 std::optional<std::string> key_text(const ConsoleKeyEvent& event) {
     const std::uint16_t vk = event.virtual_key;
+    // Alt+Escape and Ctrl+Escape belong to Windows: any Escape that reaches us is Escape.
     if (vk == win::VKEY_ESCAPE) return key::plain(key::ESCAPE);
     const bool alt = (event.control_state & (win::LEFT_ALT | win::RIGHT_ALT)) != 0;
     const bool ctrl = (event.control_state & (win::LEFT_CTRL | win::RIGHT_CTRL)) != 0;
+    const bool shift = (event.control_state & win::SHIFT) != 0;
     // Ctrl with Alt is how Windows reports AltGr: its character is the key.
     if (alt && !ctrl) {
         if (const auto code = alt_code(event)) return key::extended(*code);
     }
     // The keypad with Num Lock on gives the digits' virtual keys, not these.
-    if (const auto scan_code = extended_scan_code(vk)) return key::extended(*scan_code);
+    std::optional<std::string> named = named_character_key(vk);
+    if (const auto scan_code = extended_scan_code(vk)) named = key::extended(*scan_code);
+    if (named) {
+        std::string text = named_key_text(*named, modifier_of(alt, ctrl, shift));
+        if (text.empty()) return std::nullopt;
+        return text;
+    }
     // Alt with other keys means nothing to the game, as in a terminal.
     if (alt && !ctrl) return std::nullopt;
     return character_text(event.character);

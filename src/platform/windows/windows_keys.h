@@ -29,6 +29,7 @@ inline constexpr std::uint32_t NUM_LOCK = 0x0020;
 inline constexpr std::uint32_t ENHANCED = 0x0100;
 
 inline constexpr std::uint16_t VKEY_BACK = 0x08;
+inline constexpr std::uint16_t VKEY_TAB = 0x09;
 inline constexpr std::uint16_t VKEY_RETURN = 0x0D;
 inline constexpr std::uint16_t VKEY_SHIFT = 0x10;
 inline constexpr std::uint16_t VKEY_CONTROL = 0x11;
@@ -69,7 +70,8 @@ inline constexpr std::uint16_t VK_QUOTE = 0xDE;
 
 // Appends the key texts that `event` gives, as the game's keyboard has them: a
 // character as itself (code page 437), a key without one as 0 and its PC scan code
-// (F11 and F12 as 133 and 134), Alt with a key of the main block as the PC's Alt code.
+// (F11 and F12 as 133 and 134) with the modifier held as the PC keyboard gives it (Ctrl+Left
+// as 115), Alt with a key of the main block as the PC's Alt code.
 // Releases, modifier keys alone and keys that a PC keyboard has no code for give
 // nothing; a held key gives its text once per repeat.
 void append_key_texts(const ConsoleKeyEvent& event, std::deque<std::string>& keys);

@@ -95,7 +95,14 @@ std::vector<ConsoleKeyEvent> console_events(const testing_keys::Press& press) {
         {"F11", down(0x7A, 87, 0)},
         {"F12", down(0x7B, 88, 0)},
     };
-    return {NAMED.at(press.name)};
+    ConsoleKeyEvent event = NAMED.at(press.name);
+    switch (press.modifier) {
+    case Modifier::NONE: break;
+    case Modifier::SHIFT: event.control_state |= win::SHIFT; break;
+    case Modifier::CTRL: event.control_state |= win::LEFT_CTRL; break;
+    case Modifier::ALT: event.control_state |= win::LEFT_ALT; break;
+    }
+    return {event};
 }
 
 // Events as conhost and wine report them; the scan codes are the PC's make codes.
@@ -118,7 +125,6 @@ const std::vector<Case>& cases() {
         {"F10", down(0x79, 68, 0), {ext(68)}},
         {"F11", down(0x7A, 87, 0), {ext(key::F11)}},
         {"F12", down(0x7B, 88, 0), {ext(key::F12)}},
-        {"Shift+F1 as F1, as in a terminal", down(0x70, 59, 0, win::SHIFT), {ext(key::F1)}},
         {"F13 has no PC code", down(0x7C, 100, 0), {}},
         {"grey Up", down(0x26, 72, 0, GREY), {ext(key::UP)}},
         {"Up without the grey flag (wine)", down(0x26, 72, 0), {ext(key::UP)}},
@@ -129,7 +135,11 @@ const std::vector<Case>& cases() {
         {"Insert", down(0x2D, 82, 0, GREY), {ext(key::INSERT)}},
         {"End", down(0x23, 79, 0, GREY), {ext(key::END)}},
         {"Page Down", down(0x22, 81, 0, GREY), {ext(key::PAGE_DOWN)}},
-        {"Ctrl+Left as Left", down(0x25, 75, 0, win::LEFT_CTRL | GREY), {ext(key::LEFT)}},
+        {"right Ctrl+Left", down(0x25, 75, 0, win::RIGHT_CTRL | GREY), {ext(115)}},
+        {"Ctrl+Enter is a line feed", down(0x0D, 28, u'\n', win::LEFT_CTRL), {ch('\n')}},
+        {"Ctrl+Backspace", down(0x08, 14, u'\x7f', win::LEFT_CTRL), {ch(127)}},
+        {"Ctrl+Tab", down(0x09, 15, 0, win::LEFT_CTRL), {ext(148)}},
+        {"AltGr+Left is Alt+Left", down(0x25, 75, 0, ALT_GR | GREY), {ext(155)}},
 
         {"Alt+Q", down('Q', 16, u'q', win::LEFT_ALT), {ext(16)}},
         {"Alt+M", down('M', 50, u'm', win::LEFT_ALT), {ext(50)}},
@@ -142,7 +152,7 @@ const std::vector<Case>& cases() {
         {"Alt+Shift+[ by its place", down(0xDB, 26, u'{', win::LEFT_ALT | win::SHIFT), {ext(26)}},
         {"Alt+keypad slash is not Alt+slash", down(0x6F, 53, u'/', win::LEFT_ALT | GREY), {}},
         {"Alt+the key beside left Shift", down(0xE2, 86, u'<', win::LEFT_ALT), {}},
-        {"Alt+Up as Up", down(0x26, 72, 0, win::LEFT_ALT | GREY), {ext(key::UP)}},
+        {"Alt+Up", down(0x26, 72, 0, win::LEFT_ALT | GREY), {ext(152)}},
         {"AltGr+Q is @ (German)", down('Q', 16, u'@', ALT_GR), {"@"}},
         {"AltGr+7 is { (German)", down('7', 8, u'{', ALT_GR), {"{"}},
         {"AltGr character the code page lacks", down('E', 18, u'\u20ac', ALT_GR), {}},

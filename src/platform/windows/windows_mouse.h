@@ -1,10 +1,11 @@
-// Windows console mouse events to clicks. Pure, so that it builds and is tested on
+// Windows console mouse events to clicks, pressed and released. Pure, so that it builds and is tested on
 // every platform; the backend copies each MOUSE_EVENT_RECORD into a ConsoleMouseEvent.
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <string>
+
+#include "text/input.h"
 
 namespace qolt {
 
@@ -40,9 +41,10 @@ struct ConsoleWindowPlace {
 // buttons held are kept from one event to the next.
 class ConsoleMouse {
 public:
-    // Appends a click for each button that `event` pressed on a cell of the screen.
+    // Appends a click for each button that `event` pressed or released on a cell of the
+    // screen, arrived at `at`; the second press of a double click counts 2.
     void append_clicks(const ConsoleMouseEvent& event, const ConsoleWindowPlace& place,
-                       std::deque<std::string>& keys);
+                       std::deque<Input>& inputs, Millis at = Millis{0});
 
 private:
     std::uint32_t held_ = 0;
