@@ -6,7 +6,9 @@
 //   80-8F  a digit, 0 to 9    90-9F  a number line (the next byte: which), Enter
 //   A0-AF  a key without a character
 //   B0-BF  the next key comes (low four bits) x 250 ms later still
-//   C0-FE  the next byte as a one-character key
+//   C0-F7  the next byte as a one-character key
+//   F8-FE  a click on a cell: the next byte says the button (modulo 3), the count (bit 2)
+//          and mouse or finger (bit 3), the two after it the row and the column
 //   FF     Escape
 // Between scripted keys 1 ms passes, so that each key arrives on its own and
 // the game waits for every one of them.
@@ -202,9 +204,9 @@ void check(const Game& game, std::optional<qolt::MineGrid>& first_mines) {
 class CheckingBackend : public qolt::VirtualBackend {
 public:
     void watch(const Game& game) { game_ = &game; }
-    void read_keys(std::deque<std::string>& keys, std::optional<Millis> deadline) override {
+    void read_input(std::deque<qolt::Input>& inputs, std::optional<Millis> deadline) override {
         if (game_ != nullptr && !deadline) check(*game_, first_mines_);
-        VirtualBackend::read_keys(keys, deadline);
+        VirtualBackend::read_input(inputs, deadline);
     }
     void check_now() {
         if (game_ != nullptr) check(*game_, first_mines_);
@@ -253,6 +255,18 @@ void script(qolt::fuzz::Input& input, CheckingBackend& backend) {
             type(qolt::key::extended(EXTENDED_KEYS.at(step & 15U)));
         } else if (step < 0xC0) {
             gap += PAUSE_STEP * (step & 15U);
+        } else if (step >= 0xF8 && step < 0xFF) {
+            // A press and its release on a cell: the button, mouse or finger and count from
+            // the step, the row and column from the next bytes.
+            const std::uint8_t kind = input.byte();
+            const int row = 1 + input.byte() % qolt::Screen::ROWS;
+            const int col = 1 + input.byte() % qolt::Screen::COLS;
+            qolt::Click click{static_cast<qolt::MouseButton>(1 + kind % 3), row, col};
+            click.count = 1 + (kind >> 2U) % 2;
+            click.pointer = (kind & 8U) != 0 ? qolt::Pointer::TOUCH : qolt::Pointer::MOUSE;
+            backend.click(click, gap);
+            gap = KEY_GAP;
+            ++keys;
         } else if (step < 0xFF) {
             const auto c = static_cast<char>(input.byte());
             // Character 0 alone is no key text: it only ever starts an extended key.

@@ -12,7 +12,7 @@
 #include "ansi/key_decoder.h"
 #include "console/console.h"
 #include "fuzz/fuzz_check.h"
-#include "text/click.h"
+#include "text/input.h"
 
 namespace {
 
@@ -21,42 +21,74 @@ using qolt::Millis;
 using qolt::fuzz::escaped;
 using qolt::fuzz::require;
 
-using Keys = std::deque<std::string>;
+using Keys = std::deque<qolt::Input>;
 
 // Longer than any wait of the decoder.
 constexpr Millis SILENCE{3'600'000};
 
-// Every scan code the decoder may give: the keys of keys.h and the PC codes of
-// Alt with a key of the four rows of letters, digits and punctuation.
+// Every scan code the decoder may give: the PC keyboard's codes of the keys without a
+// character, alone and with Shift, Ctrl or Alt, and of Alt with a key of the four rows
+// of letters, digits and punctuation.
 constexpr std::array<bool, 256> known_scan_codes() {
     std::array<bool, 256> known{};
     const auto mark = [&](std::size_t first, std::size_t last) {
         for (std::size_t code = first; code <= last; ++code) known.at(code) = true;
     };
-    mark(qolt::key::F1, qolt::key::F1 + 9U);
-    for (const unsigned char code :
-         {qolt::key::HOME, qolt::key::UP, qolt::key::PAGE_UP, qolt::key::LEFT, qolt::key::RIGHT,
-          qolt::key::END, qolt::key::DOWN, qolt::key::PAGE_DOWN, qolt::key::INSERT,
-          qolt::key::DELETE_KEY, qolt::key::F11, qolt::key::F12}) {
-        mark(code, code);
-    }
+    mark(14, 15);    // Alt+Backspace, Shift+Tab
     mark(16, 27);    // Alt Q to Alt ]
+    mark(28, 28);    // Alt+Enter
     mark(30, 41);    // Alt A to Alt `
     mark(43, 53);    // Alt \ to Alt /
+    mark(59, 68);    // F1 to F10
+    mark(71, 73);    // Home, Up, PageUp
+    mark(75, 75);    // Left
+    mark(77, 77);    // Right
+    mark(79, 83);    // End, Down, PageDown, Insert, Delete
+    mark(84, 113);   // F1 to F10 with Shift, Ctrl and Alt
+    mark(115, 119);  // Ctrl with Left, Right, End, PageDown, Home
     mark(120, 131);  // Alt 1 to Alt =
+    mark(132, 141);  // Ctrl+PageUp, F11 and F12 in every form, Ctrl+Up
+    mark(145, 148);  // Ctrl with Down, Insert, Delete, Tab
+    mark(151, 153);  // Alt with Home, Up, PageUp
+    mark(155, 155);  // Alt+Left
+    mark(157, 157);  // Alt+Right
+    mark(159, 163);  // Alt with End, Down, PageDown, Insert, Delete
+    mark(165, 165);  // Alt+Tab
     return known;
 }
 constexpr std::array<bool, 256> KNOWN_SCAN_CODES = known_scan_codes();
 
+// Keys by their text, clicks by what and where; not by the time they are stamped with,
+// which differs as the ways settle their waits at different moments.
 std::string listed(const Keys& keys) {
     std::string text;
-    for (const std::string& key : keys) text += "[" + escaped(key) + "]";
+    for (const qolt::Input& input : keys) {
+        if (input.is_key()) {
+            text += "[" + escaped(input.key) + "]";
+            continue;
+        }
+        const qolt::Click& c = input.click;
+        text += "[" + std::string(c.pressed ? "press " : "release ") +
+                std::to_string(static_cast<int>(c.button)) + " " + std::to_string(c.row) + "," +
+                std::to_string(c.col) + "]";
+    }
     return text;
 }
 
 void require_well_formed(const Keys& keys, bool clicks) {
-    for (const std::string& key : keys) {
-        if (clicks && qolt::key::is_click(key)) continue;
+    for (const qolt::Input& input : keys) {
+        require(input.kind == qolt::Input::Kind::KEY || input.kind == qolt::Input::Kind::CLICK,
+                "the decoder gives keys and clicks alone");
+        if (input.kind == qolt::Input::Kind::CLICK) {
+            const qolt::Click& c = input.click;
+            require(clicks, "no click while clicks are off");
+            require(c.row >= 1 && c.row <= qolt::Screen::ROWS && c.col >= 1 &&
+                        c.col <= qolt::Screen::COLS && c.button >= qolt::MouseButton::LEFT &&
+                        c.button <= qolt::MouseButton::RIGHT,
+                    "a click is a button on a cell of the screen");
+            continue;
+        }
+        const std::string& key = input.key;
         if (key.size() == 1) {
             // Character 0 alone would read as the start of an extended key.
             require(key[0] != '\0', "a one-character key is never character 0");
@@ -117,10 +149,12 @@ void decode_three_ways(const std::uint8_t* data, std::size_t size, bool utf8, bo
 
         require_deadline_ahead(whole, now);
         require_deadline_ahead(bytewise, now);
-        require(bytewise_keys == whole_keys, "byte by byte gives the keys of one piece", [&] {
+        require(listed(bytewise_keys) == listed(whole_keys),
+                "byte by byte gives the keys of one piece", [&] {
             return sent + "\nwhole " + listed(whole_keys) + "\nbytes " + listed(bytewise_keys);
         });
-        require(waiting_keys == whole_keys, "settling at the deadline gives the same keys", [&] {
+        require(listed(waiting_keys) == listed(whole_keys),
+                "settling at the deadline gives the same keys", [&] {
             return sent + "\nwhole " + listed(whole_keys) + "\nwaiting " + listed(waiting_keys);
         });
     }
@@ -131,7 +165,8 @@ void decode_three_ways(const std::uint8_t* data, std::size_t size, bool utf8, bo
     waiting.expire(later, waiting_keys);
     require(!whole.deadline() && !bytewise.deadline() && !waiting.deadline(),
             "nothing is pending after a long silence", [&] { return sent; });
-    require(bytewise_keys == whole_keys && waiting_keys == whole_keys,
+    require(listed(bytewise_keys) == listed(whole_keys) &&
+                listed(waiting_keys) == listed(whole_keys),
             "the three ways end with the same keys", [&] { return sent; });
     require_well_formed(whole_keys, clicks);
     // No byte, an Escape least of all, ever makes more than one key.

@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include <algorithm>
-
 #include "console/line_editor.h"
 
 namespace qolt {
@@ -45,22 +43,19 @@ void Console::take_input(std::optional<Millis> deadline) {
     // Whatever the last input produced leaves in one piece, before any wait.
     present();
     if (ended_) return;
-    const std::size_t before = inputs_.size();
-    backend_.read_input(inputs_, deadline);
-    for (auto it = inputs_.begin() + static_cast<std::ptrdiff_t>(before); it != inputs_.end();) {
-        if (it->is_end()) {
+    backend_.read_input(arrived_, deadline);
+    // Taken over one by one: erasing inside a deque costs more code than the game's own.
+    for (Input& input : arrived_) {
+        if (input.is_end()) {
             // Nothing that waits is acted on once the platform has ended the run.
-            ended_ = it->ending;
+            ended_ = input.ending;
             inputs_.clear();
-            return;
+            break;
         }
-        const bool release = it->kind == Input::Kind::CLICK && !it->click.pressed;
-        if (release || is_double_of_choice(*it)) {
-            it = inputs_.erase(it);
-        } else {
-            ++it;
-        }
+        const bool release = input.kind == Input::Kind::CLICK && !input.click.pressed;
+        if (!release && !is_double_of_choice(input)) inputs_.push_back(std::move(input));
     }
+    arrived_.clear();
 }
 
 Input Console::next_waiting() {
@@ -83,7 +78,11 @@ Input Console::read_input() {
 
 void Console::drop_presses() {
     take_input(backend_.now());
-    std::erase_if(inputs_, [](const Input& input) { return input.is_press(); });
+    for (Input& input : inputs_) {
+        if (!input.is_press()) arrived_.push_back(std::move(input));
+    }
+    inputs_.swap(arrived_);
+    arrived_.clear();
 }
 
 void Console::take_double_click_with(const Input& press) {

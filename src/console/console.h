@@ -94,7 +94,8 @@ private:
     Backend& backend_;
     Screen screen_;
     std::deque<Input> inputs_;
-    std::uint64_t presses_received_ = 0;
+    // What the backend handed over in its last look, before it is taken.
+    std::deque<Input> arrived_;
     std::optional<Ending> ended_;
     std::optional<Input> choice_;
     GameStatus status_;
