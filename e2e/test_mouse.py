@@ -2,6 +2,8 @@
 them): clicks on the title, the menu and the board, reporting given back on every way
 out, and nothing asked of a terminal whose entry has no mouse."""
 import signal
+import statistics
+import time
 import unittest
 
 from e2e import pty_driver
@@ -113,6 +115,61 @@ class MouseTest(QoltTestCase):
         before = q.display()
         q.click(*at, button=RIGHT)
         self.assert_given_back(q, before)
+
+    def test_a_double_click_on_a_menu_choice_brings_its_board_covered(self):
+        # The first character and the middle of each line: "3" stands where cell (20, 4)
+        # of its board will be drawn.
+        choices = [(2, 28, 10), (2, 36, 10), (3, 27, 15), (3, 36, 15), (4, 25, 20), (4, 36, 20)]
+        for row, col, size in choices:
+            with self.subTest(row=row, col=col):
+                q = self.launch(fake_time=TIMES[0])
+                click_through_title(q)
+                q.click(row, col)
+                time.sleep(0.12)
+                q.click(row, col)
+                q.wait_board(size, size)
+                q.settle(0.15)
+                self.assertEqual(q.board_glyphs(size, size), ["#" * size] * size)
+                q.send(b"d")
+                q.wait_until(lambda: q.red_board_cells(size, size) == [(2, 1)], 5,
+                             "the cursor on (2, 1)")
+                self.assertTrue(q.alive())
+                q.send(b"\x1b")
+                self.assertEqual(q.wait_exit(), 0)
+                q.close()
+
+    def test_a_press_whose_release_never_comes_does_not_hold_the_way_out(self):
+        def leave(held, way):
+            q = self.launch(fake_time=TIMES[0])
+            click_through_title(q)
+            q.click(*NEWBIE_LINE)
+            q.wait_board(10, 10)
+            if held:
+                # Released outside the window: the terminal never reports it.
+                q.send(f"\x1b[<2;{COLUMN_OFFSET + 3};3M".encode())
+                q.wait_until(lambda: q.glyph(3, 3) == "*", 5, "the flag")
+            q.settle()
+            sent = time.monotonic()
+            if way == "Escape":
+                q.send(b"\x1b")
+                self.assertEqual(q.wait_exit(), 0)
+                took = q.pty.exited - sent
+            else:
+                q.signal(signal.SIGTSTP)
+                q.wait_until(q.stopped, 5, "qolt to stop")
+                took = time.monotonic() - sent
+            self.assertEqual(q.termios_now(), q.termios_before)
+            self.assertFalse(q.reports_mouse())
+            q.close()
+            return took
+
+        for way in ("Escape", "SIGTSTP"):
+            with self.subTest(way):
+                free = statistics.median(leave(False, way) for _ in range(3))
+                held = statistics.median(leave(True, way) for _ in range(3))
+                # Waiting for the release would add half a second.
+                self.assertLess(held - free, 0.25, f"{way} took {held:.3f} s with a button "
+                                                   f"held, {free:.3f} s without")
 
     def test_clicks_in_number_entry_do_nothing(self):
         q = self.launch()

@@ -259,6 +259,8 @@ struct TerminalBackend::Session {
     }
 
     void suspend() {
+        // No press ended the game: none is waited for.
+        last_presses = 0;
         give_back_terminal();
         signals::stop_now();
         take_terminal();

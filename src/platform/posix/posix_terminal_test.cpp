@@ -905,6 +905,44 @@ TEST_F(MousePty, TheReleaseOfAClickThatEndsTheGameNeverReachesTheShell) {
     EXPECT_FALSE(reports_mouse(shown()));
 }
 
+// Only a press the game took last can have ended it. A button held down since long
+// before is not waited for on the way out: the bytes that come afterwards find the
+// terminal given back at once.
+TEST_F(MousePty, AButtonHeldFromLongBeforeIsNotWaitedForOnTheWayOut) {
+    for (const bool press_last : {true, false}) {
+        SCOPED_TRACE(press_last ? "the press came last" : "a key came after the press");
+        TearDown();
+        open_pty(25, 80);
+        open_backend();
+        Screen screen;
+        backend->present(screen);
+        std::deque<std::string> keys;
+        write_input(master, "\x1b[<0;12;5M");
+        read_keys(*backend, keys, backend->now() + 2000ms);
+        if (!press_last) {
+            write_input(master, "x");
+            read_keys(*backend, keys, backend->now() + 2000ms);
+        }
+        ASSERT_EQ(keys.size(), press_last ? 1U : 2U);
+        // 250 ms after the way out began: within the wait for a release, long after a
+        // way out that waits for none.
+        std::thread late([this] {
+            std::this_thread::sleep_for(250ms);
+            write_input(master, "zz");
+        });
+        backend.reset();
+        late.join();
+        struct termios settings {};
+        ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+        int pending = -1;
+        ASSERT_EQ(::ioctl(slave, FIONREAD, &pending), 0);
+        // Waiting, the game read them and they went with the keys it never used.
+        EXPECT_EQ(pending, press_last ? 0 : 2);
+    }
+}
+
 TEST_F(MousePty, ClicksWhileTheNoticeShowsAreDropped) {
     TearDown();
     open_pty(20, 60);
