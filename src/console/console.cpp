@@ -109,6 +109,7 @@ std::variant<double, Ending> Console::read_number(std::string_view prompt, Numbe
     status_.refusal = GameStatus::Refusal::NONE;
     for (;;) {
         screen_.write(prompt);
+        ++status_.asked;
         LineEditor editor(screen_);
         LineEditor::Outcome outcome = LineEditor::Outcome::EDITING;
         while (outcome == LineEditor::Outcome::EDITING) {

@@ -17,9 +17,11 @@ struct GameStatus {
     Phase phase = Phase::TITLE;
 
     // Number entry: the question, as the prompt says it without its blanks ("height ="),
-    // and how the line typed before it was refused.
+    // how the line typed before it was refused, and how many times a question has been
+    // asked in this run (the same question asked again after a refusal counts anew).
     std::string_view question;
     Refusal refusal = Refusal::NONE;
+    int asked = 0;
 
     // Once the board is drawn: its size in cells, the screen row and column of its top
     // left cell, the cursor's cell (from 1, 1) and the number of cells showing a flag.

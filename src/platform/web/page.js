@@ -13,8 +13,6 @@
   const MAX_CELL_PX = 28;
   const MIN_PART_COLS = 20;
   const MIN_PART_ROWS = 8;
-  const COLUMN_OFFSET = 5;
-  const RED = 4;
 
   const gameBox = document.getElementById('game');
   const view = document.getElementById('view');
@@ -79,115 +77,76 @@
     }
     last = frame;
     lastCursor = cursor;
-    follow(last, cursor);
+    follow();
     if (pan) fitPart(contentPart(last, cursor));
-    handOverEarly();
   }
 
-  // Keys and clicks that came while the program was still loading, under the
-  // first screen the page came with: handed over in turn once the program has
-  // drawn, as if they came just then.
+  // Keys and clicks that come before the program takes input (while it loads,
+  // under the first screen the page came with, or between two runs): kept, and
+  // handed over in turn once it does, as if they came just then.
+  let ready = false;
   let early = [];
-  function handOverEarly() {
-    const waiting = early;
-    early = [];
-    for (const send of waiting) send();
+  function whenReady(send) {
+    if (ready) return send();
+    early.push(send);
+    return false;
+  }
+  function programReady() {
+    ready = true;
+    // Once the program has gone back to the page: not from inside its own call.
+    queueMicrotask(() => {
+      const waiting = early;
+      early = [];
+      for (const send of waiting) send();
+    });
   }
 
-  // ---- What the screen shows, read back from its cells ----
+  // ---- What the game says it shows ----
 
-  const text = (frame, r) => {
-    let line = '';
-    for (let c = 0; c < COLS; c++) line += String.fromCharCode(frame[2 * (r * COLS + c)]);
-    return line;
-  };
-  const fg = (frame, r, c) => frame[2 * (r * COLS + c) + 1] & 31;
-  const BOARD_GLYPHS = new Set(['#', '*', ' ', '\u2588', '1', '2', '3', '4', '5', '6', '7', '8']);
+  // The game's numbering of its phases, refusals and endings.
+  const PHASES = ['title', 'menu', 'entry', 'board', 'ended'];
+  const REFUSALS = [[], ['Redo from start.'], ['Overflow.', 'Redo from start.']];
+  const ENDINGS = ['won', 'lost', 'left', 'broken', 'interrupted'];
 
-  // The board as the page knows it: its size, read when it is drawn covered.
-  let board = null;
-
-  // The board cell (x, y) the red cursor is on, or null.
-  function boardCursor(frame) {
-    if (!board) return null;
-    let found = null;
-    for (let y = 1; y <= board.height; y++) {
-      for (let x = 1; x <= board.width; x++) {
-        const r = y - 1;
-        const c = x + COLUMN_OFFSET - 1;
-        if (fg(frame, r, c) !== RED) continue;
-        if (!BOARD_GLYPHS.has(String.fromCharCode(frame[2 * (r * COLS + c)])) || found) return null;
-        found = {x, y};
-      }
-    }
-    return found;
-  }
-
-  function coveredBoard(all) {
-    let width = 0;
-    while (width + COLUMN_OFFSET < COLS && all[0][COLUMN_OFFSET + width] === '#') width++;
-    let height = 0;
-    while (height < ROWS && all[height][COLUMN_OFFSET] === '#') height++;
-    return width > 1 && height > 1 ? {width, height} : null;
-  }
-
-  function phase(frame, cursor) {
-    const all = Array.from({length: ROWS}, (_, r) => text(frame, r));
-    if (cursor >= 0) return {name: 'entry', all};
-    if (all[22].includes('by orlenk')) return {name: 'title', all};
-    if (all[0].trim() === 'Select your difficulty level' && !board) return {name: 'menu', all};
-    if (board && all.some((row) => row.includes('@'))) return {name: 'lost', all};
-    if (board && all.some((row) => row.startsWith('you win'))) return {name: 'won', all};
-    if (!board) board = coveredBoard(all);
-    if (board) return {name: 'play', all};
-    return {name: 'other', all};
-  }
-
-  let seen = {name: null, prompt: null, flags: 0};
+  // The last status the game told, and what of it has been said.
+  let told = null;
+  let said = {phase: null, asked: 0, flags: 0};
 
   function announce(words) {
     // The same words twice are still said twice.
     say.textContent = say.textContent === words ? words + '\u00a0' : words;
   }
 
-  function follow(frame, cursor) {
-    const now = phase(frame, cursor);
-    const before = seen.name;
-    seen.name = now.name;
-    if (now.name === 'menu' && before !== 'menu') {
-      announce(now.all.slice(0, 5).map((row) => row.trim()).join('. ') + '.');
-    } else if (now.name === 'entry') {
-      // A question is new when its row, or what stands above it, changed.
-      const r = Math.floor(cursor / COLS);
-      const row = now.all[r];
-      const prompt = row.slice(0, cursor % COLS);
-      if (!/= $/.test(prompt)) return;
-      const key = `${r}|${prompt}|${r > 0 ? now.all[r - 1] : ''}|${r > 1 ? now.all[r - 2] : ''}`;
-      if (key === seen.prompt) return;
-      seen.prompt = key;
-      // A refusal stands just above the question it asks again.
-      const above = (n) => (r - n >= 0 ? now.all[r - n].trim() : '');
-      const refused = [];
-      if (above(1) === 'Redo from start') {
-        if (above(2) === 'Overflow') refused.push('Overflow.');
-        refused.push('Redo from start.');
-      }
-      announce([...refused, prompt.trim()].join(' '));
-    } else if (now.name === 'play') {
-      let flags = 0;
-      for (let y = 0; y < board.height; y++)
-        for (let x = 0; x < board.width; x++) if (now.all[y][COLUMN_OFFSET + x] === '*') flags++;
-      if (before !== 'play') {
-        announce(`A board of ${board.width} by ${board.height} cells, all covered; the cursor on the top left one.`);
-      } else if (flags !== seen.flags) {
-        announce(flags === 1 ? '1 flag' : `${flags} flags`);
-      }
-      seen.flags = flags;
-    } else if (now.name === 'won' && before !== 'won') {
-      announce('you win');
-    } else if (now.name === 'lost' && before !== 'lost') {
-      announce('A mine: the game is lost. Every mine is shown as @.');
+  // The menu's lines, as the screen shows them.
+  function menuWords() {
+    const lines = [];
+    for (let r = 0; r < 5; r++) {
+      let line = '';
+      for (let c = 0; c < COLS; c++) line += String.fromCharCode(last[2 * (r * COLS + c)]);
+      lines.push(line.trim());
     }
+    return lines.join('. ') + '.';
+  }
+
+  // Says what changed, once the screen that shows it is drawn.
+  function follow() {
+    if (!told) return;
+    const phase = PHASES[told.phase];
+    const before = said.phase;
+    if (phase === 'menu' && before !== 'menu') {
+      announce(menuWords());
+    } else if (phase === 'entry' && told.asked !== said.asked) {
+      announce([...REFUSALS[told.refusal], told.question].join(' '));
+    } else if (phase === 'board' && before !== 'board') {
+      announce(`A board of ${told.board.width} by ${told.board.height} cells, all covered; the cursor on the top left one.`);
+    } else if (phase === 'board' && told.flags !== said.flags) {
+      announce(told.flags === 1 ? '1 flag' : `${told.flags} flags`);
+    } else if (phase === 'ended' && before !== 'ended') {
+      const ending = ENDINGS[told.ending];
+      if (ending === 'won') announce('you win');
+      if (ending === 'lost') announce('A mine: the game is lost. Every mine is shown as @.');
+    }
+    said = {phase, asked: told.asked, flags: told.flags};
   }
 
   // ---- Size and place of the screen ----
@@ -260,19 +219,12 @@
   function sendKey(key, code, modifiers) {
     const instance = game;
     if (!instance) return false;
-    if (!instance._qolt_key_down) {
-      early.push(() => sendKey(key, code, modifiers));
-      return false;
-    }
-    try {
+    return whenReady(() => {
       const fields = instance._qolt_key_fields();
       instance.stringToUTF8(key, fields, 64);
       instance.stringToUTF8(code, fields + 64, 64);
       return instance._qolt_key_down(modifiers) !== 0;
-    } catch (error) {
-      console.error('qolt: key not delivered:', error);
-      return false;
-    }
+    });
   }
 
   window.addEventListener('keydown', (event) => {
@@ -308,42 +260,22 @@
   const LEFT = 1;
   const RIGHT = 3;
 
-  function sendClick(button, cell) {
+  // A button pressed on a cell, or a finger on it; `count` is the browser's count of
+  // quick clicks in one place. What it does is the game's to say.
+  function sendClick(button, cell, count, touch) {
     const instance = game;
-    if (instance && !instance._qolt_click) early.push(() => sendClick(button, cell));
-    else if (instance) instance._qolt_click(button, cell.row, cell.col);
-  }
-
-  // The mouse's buttons go to the game as clicks, which it reads as a terminal's.
-  // A tap on the board only moves the cursor there, by the same moves a player
-  // would type; elsewhere a tap is a left click (a menu line, a key at the title
-  // and at the end).
-  function tapped(cell) {
-    if (!last || !game) return;
-    const x = cell.col - COLUMN_OFFSET;
-    const y = cell.row;
-    if (seen.name === 'play' && x >= 1 && x <= board.width && y >= 1 && y <= board.height) {
-      const from = boardCursor(last);
-      if (!from) return;
-      for (let i = from.x; i < x; i++) sendKey('d', 'KeyD', 0);
-      for (let i = from.x; i > x; i--) sendKey('a', 'KeyA', 0);
-      for (let i = from.y; i < y; i++) sendKey('s', 'KeyS', 0);
-      for (let i = from.y; i > y; i--) sendKey('w', 'KeyW', 0);
-    } else {
-      sendClick(LEFT, cell);
-    }
+    if (!instance) return;
+    whenReady(() => instance._qolt_click(button, cell.row, cell.col, 1, Math.max(1, count), touch ? 1 : 0));
   }
 
   gameBox.addEventListener('click', (event) => {
     const cell = cellAt(event);
-    if (!cell) return;
-    if (event.pointerType === 'mouse') sendClick(LEFT, cell);
-    else tapped(cell);
+    if (cell) sendClick(LEFT, cell, event.detail, event.pointerType !== 'mouse');
   });
   gameBox.addEventListener('contextmenu', (event) => {
     event.preventDefault();
     const cell = cellAt(event);
-    if (cell && event.pointerType === 'mouse') sendClick(RIGHT, cell);
+    if (cell && event.pointerType === 'mouse') sendClick(RIGHT, cell, 1, false);
   });
 
   // ---- Runs ----
@@ -351,6 +283,7 @@
   function gameOver() {
     ended = game;
     game = null;
+    ready = false;
     early = [];
     status.hidden = false;
     announce('The game is over.');
@@ -361,8 +294,9 @@
     status.hidden = true;
     // The first run takes over the screen the page came with; a later one draws it anew.
     if (ended) last = null;
-    board = null;
-    seen = {name: null, prompt: null, flags: 0};
+    ready = false;
+    told = null;
+    said = {phase: null, asked: 0, flags: 0};
     // Keys reach the game from the page itself; after a run, from the game's box.
     if (document.activeElement === again) gameBox.focus({preventScroll: true});
     if (ended && ended.qoltNewGame) {
@@ -371,7 +305,8 @@
       game.qoltNewGame();
       return;
     }
-    const instance = {qoltPresent: present, qoltGameOver: gameOver};
+    const instance = {qoltPresent: present, qoltGameOver: gameOver, qoltReady: programReady,
+                      qoltStatus: (status) => { told = status; }};
     instance.instantiateWasm = (imports, receive) => {
       compiled.then((module) => WebAssembly.instantiate(module, imports))
         .then((made) => receive(made))

@@ -48,11 +48,13 @@ EM_JS(void, qolt_page_wake, (), {
 EM_JS(double, qolt_page_now, (), { return performance.now(); });
 
 // What the game shows, for the page's phone view, its announcements and its taps.
-EM_JS(void, qolt_page_status, (int phase, const char* question, int refusal, int width, int height,
-                               int row, int col, int x, int y, int flags, int ending), {
+// Phases: 0 title, 1 menu, 2 number entry, 3 board, 4 ended. Refusals: 0 none, 1 "Redo
+// from start", 2 "Overflow". Endings: 0 won, 1 lost, 2 left, 3 broken, 4 interrupted.
+EM_JS(void, qolt_page_status, (int phase, const char* question, int refusal, int asked, int width,
+                               int height, int row, int col, int x, int y, int flags, int ending), {
     if (Module.qoltStatus) {
         Module.qoltStatus({phase: phase, question: UTF8ToString(question), refusal: refusal,
-                           board: {width: width, height: height, row: row, col: col},
+                           asked: asked, board: {width: width, height: height, row: row, col: col},
                            cursor: {x: x, y: y}, flags: flags, ending: ending});
     }
 });
@@ -106,6 +108,18 @@ EMSCRIPTEN_KEEPALIVE void qolt_click(int button, int row, int col, int pressed, 
 
 namespace qolt {
 
+// The page reads these numbers as the comment on qolt_page_status says.
+static_assert(static_cast<int>(GameStatus::Phase::TITLE) == 0 &&
+              static_cast<int>(GameStatus::Phase::MENU) == 1 &&
+              static_cast<int>(GameStatus::Phase::NUMBER_ENTRY) == 2 &&
+              static_cast<int>(GameStatus::Phase::BOARD) == 3 &&
+              static_cast<int>(GameStatus::Phase::ENDED) == 4);
+static_assert(static_cast<int>(GameStatus::Refusal::REDO) == 1 &&
+              static_cast<int>(GameStatus::Refusal::OVERFLOW) == 2);
+static_assert(static_cast<int>(Ending::WON) == 0 && static_cast<int>(Ending::LOST) == 1 &&
+              static_cast<int>(Ending::LEFT) == 2 && static_cast<int>(Ending::BROKEN) == 3 &&
+              static_cast<int>(Ending::INTERRUPTED) == 4);
+
 WebBackend::WebBackend() {
     open_backend = this;
     qolt_page_ready();
@@ -132,7 +146,8 @@ void WebBackend::click(const Click& at) {
 void WebBackend::show_status(const GameStatus& status) {
     const std::string question(status.question);
     qolt_page_status(static_cast<int>(status.phase), question.c_str(),
-                     static_cast<int>(status.refusal), status.board_width, status.board_height,
+                     static_cast<int>(status.refusal), status.asked, status.board_width,
+                     status.board_height,
                      status.board_row, status.board_col, status.cursor_x, status.cursor_y,
                      status.flags, static_cast<int>(status.ending));
 }

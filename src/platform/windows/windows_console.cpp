@@ -281,27 +281,7 @@ struct WindowsConsoleBackend::Session {
                 interrupted();
                 return;
             }
-            for (DWORD i = 0; i < got; ++i) {
-                const INPUT_RECORD& record = records[i];
-                if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
-                if (record.EventType == MOUSE_EVENT) {
-                    const MOUSE_EVENT_RECORD& m =
-                        record.Event.MouseEvent;  // NOLINT(*-union-access)
-                    mouse.append_clicks(
-                        {m.dwMousePosition.X, m.dwMousePosition.Y, m.dwButtonState, m.dwEventFlags},
-                        {origin.X, origin.Y, view.first_row(), view.rows_shown()}, arrived, at);
-                }
-                if (record.EventType != KEY_EVENT) continue;
-                // Which member of these unions holds the event is what EventType says.
-                const KEY_EVENT_RECORD& k = record.Event.KeyEvent;  // NOLINT(*-union-access)
-                keys.clear();
-                append_key_texts(
-                    {k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
-                     static_cast<char16_t>(k.uChar.UnicodeChar),  // NOLINT(*-union-access)
-                     k.dwControlKeyState},
-                    keys);
-                for (std::string& text : keys) arrived.push_back(Input::of_key(std::move(text), at));
-            }
+            for (DWORD i = 0; i < got; ++i) take_record(records[i], at, arrived, resized);
         }
         if (resized && read_geometry()) repaint_whole();
         if (view.hold_back_keys(arrived)) {
@@ -309,6 +289,28 @@ struct WindowsConsoleBackend::Session {
             return;
         }
         for (Input& input : arrived) inputs.push_back(std::move(input));
+    }
+
+    // What one input record gives: keys, clicks, or a change of the window's size.
+    void take_record(const INPUT_RECORD& record, Millis at, std::deque<Input>& arrived,
+                     bool& resized) {
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
+        // Which member of these unions holds the event is what EventType says.
+        if (record.EventType == MOUSE_EVENT) {
+            const MOUSE_EVENT_RECORD& m = record.Event.MouseEvent;  // NOLINT(*-union-access)
+            mouse.append_clicks(
+                {m.dwMousePosition.X, m.dwMousePosition.Y, m.dwButtonState, m.dwEventFlags},
+                {origin.X, origin.Y, view.first_row(), view.rows_shown()}, arrived, at);
+        }
+        if (record.EventType != KEY_EVENT) return;
+        const KEY_EVENT_RECORD& k = record.Event.KeyEvent;  // NOLINT(*-union-access)
+        keys.clear();
+        append_key_texts({k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode,
+                          k.wVirtualScanCode,
+                          static_cast<char16_t>(k.uChar.UnicodeChar),  // NOLINT(*-union-access)
+                          k.dwControlKeyState},
+                         keys);
+        for (std::string& text : keys) arrived.push_back(Input::of_key(std::move(text), at));
     }
 
     // The key texts of one key event, kept to save making a deque for each.

@@ -10,15 +10,36 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/windows/cell_image.h"
-#include "text/click.h"
 
 namespace qolt {
 namespace {
+
+// A click as one word, to stand among the key texts.
+std::string click_word(const Click& click) {
+    const char* buttons = "?LMR";
+    return std::string(click.pressed ? "press " : "release ") +
+           buttons[static_cast<int>(click.button)] + " " + std::to_string(click.row) + "," +
+           std::to_string(click.col);
+}
+
+// What the backend hands over, as texts: a key's own and a click's word. The end of the
+// run adds nothing; ended() says how it ended.
+void read_keys(WindowsConsoleBackend& backend, std::deque<std::string>& keys,
+               std::optional<Millis> deadline) {
+    std::deque<Input> inputs;
+    backend.read_input(inputs, deadline);
+    for (const Input& input : inputs) {
+        if (input.is_key()) keys.push_back(input.key);
+        if (input.kind == Input::Kind::CLICK) keys.push_back(click_word(input.click));
+    }
+}
 
 struct WindowsConsole : ::testing::Test {
     void SetUp() override {
@@ -126,7 +147,7 @@ TEST_F(WindowsConsole, KeysFromTheInputQueueAsKeyTexts) {
           key_event(true, VK_UP, 72, 0, SHIFT_PRESSED | ENHANCED_KEY),
           key_event(true, VK_ESCAPE, 1, 0), key_event(true, 'C', 46, L'\x03', LEFT_CTRL_PRESSED)});
     std::deque<std::string> keys;
-    backend->read_keys(keys, std::nullopt);
+    read_keys(*backend, keys, std::nullopt);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
               (std::vector<std::string>{"w", key::extended(key::UP), "\x1b", "\x03"}));
 }
@@ -162,14 +183,16 @@ TEST_F(WindowsConsole, MouseRecordsAreClicksWithQuickEditOffUntilTheEnd) {
     ASSERT_NO_FATAL_FAILURE(send(records));
     type({key_event(true, 'D', 32, L'd')});
     std::deque<std::string> keys;
-    while (keys.size() < 3) {
+    while (keys.size() < 5) {
         const std::size_t before = keys.size();
-        backend->read_keys(keys, backend_clock() + Millis{2000});
+        read_keys(*backend, keys, backend_clock() + Millis{2000});
         ASSERT_GT(keys.size(), before) << "no more input came";
     }
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
-              (std::vector<std::string>{key::click({MouseButton::LEFT, 5, 12}),
-                                        key::click({MouseButton::RIGHT, 1, 3}), "d"}));
+              (std::vector<std::string>{click_word({MouseButton::LEFT, 5, 12}),
+                                        click_word({MouseButton::LEFT, 5, 13, false}),
+                                        click_word({MouseButton::RIGHT, 1, 3}),
+                                        click_word({MouseButton::RIGHT, 1, 3, false}), "d"}));
     backend.reset();
     expect_given_back();
 }
@@ -177,12 +200,12 @@ TEST_F(WindowsConsole, MouseRecordsAreClicksWithQuickEditOffUntilTheEnd) {
 TEST_F(WindowsConsole, ADeadlineWithoutKeysEndsTheWait) {
     std::deque<std::string> keys;
     const Millis start = backend->now();
-    backend->read_keys(keys, start + Millis{150});
+    read_keys(*backend, keys, start + Millis{150});
     EXPECT_TRUE(keys.empty());
     EXPECT_GE((backend->now() - start).count(), 140);
     // A deadline already past only looks.
     type({key_event(true, 'A', 30, L'a')});
-    backend->read_keys(keys, start);
+    read_keys(*backend, keys, start);
     EXPECT_EQ(keys.size(), 1U);
 }
 
@@ -227,7 +250,7 @@ std::set<WORD> attributes_seen(WindowsConsole& t, Millis span, Millis step) {
     std::deque<std::string> keys;
     const Millis end = t.backend->now() + span;
     while (t.backend->now() < end) {
-        t.backend->read_keys(keys, t.backend->now() + step);
+        read_keys(*t.backend, keys, t.backend->now() + step);
         seen.insert(t.shown(3, 4).Attributes);
     }
     return seen;
@@ -257,14 +280,14 @@ TEST_F(WindowsConsole, ASmallerWindowShowsTheNoticeAtTheNextWaitAndEscapeLeaves)
         GTEST_SKIP() << "this console's window cannot be made smaller";
     std::deque<std::string> keys;
     type({key_event(true, 'W', 17, L'w')});
-    backend->read_keys(keys, backend->now());
+    read_keys(*backend, keys, backend->now());
     EXPECT_TRUE(keys.empty()) << "a key reached the game behind the notice";
     std::wstring row;
     for (int col = 1; col <= 55; ++col) row += shown(1, col).Char.UnicodeChar;
     EXPECT_EQ(row, L"qolt needs a terminal of at least 80 x 23 (now 60 x 20)");
 
     type({key_event(true, VK_ESCAPE, 1, 0)});
-    backend->read_keys(keys, backend->now() + Millis{2000});
+    read_keys(*backend, keys, backend->now() + Millis{2000});
     EXPECT_EQ(backend->ended(), Ending::LEFT);
     EXPECT_TRUE(keys.empty());
     SetConsoleWindowInfo(out, TRUE, &info.srWindow);
@@ -289,7 +312,7 @@ TEST_F(WindowsConsole, CtrlBreakClosingAndLogoffEndTheWaitAndGiveTheConsoleBack)
             handler_took = backend_clock() - start;
         });
         std::deque<std::string> keys;
-        backend->read_keys(keys, std::nullopt);
+        read_keys(*backend, keys, std::nullopt);
         const std::optional<Ending> ended = backend->ended();
         backend.reset();
         windows.join();
@@ -304,7 +327,7 @@ TEST_F(WindowsConsole, CtrlBreakClosingAndLogoffEndTheWaitAndGiveTheConsoleBack)
 TEST_F(WindowsConsole, CtrlCAsAnEventIsTheKey) {
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
     std::deque<std::string> keys;
-    backend->read_keys(keys, backend->now() + Millis{5000});
+    read_keys(*backend, keys, backend->now() + Millis{5000});
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
               (std::vector<std::string>{key::plain(key::CTRL_C)}));
 }

@@ -18,10 +18,18 @@ const TYPES = {
 };
 
 // Serves the site as a static server would; with `gzip`, the build's .gz
-// file of a name to a browser that takes gzip. Counts what it sends.
-function serve({gzip = false, site = SITE, port = 0} = {}) {
+// file of a name to a browser that takes gzip; `late`, ms to hold back the files
+// that match `lateFiles` (a slow link). Counts what it sends.
+function serve({gzip = false, site = SITE, port = 0, late = 0, lateFiles = /^\/qolt\.(js|wasm)$/} = {}) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (late && lateFiles.test(name)) {
+      setTimeout(() => send(req, res, name), late);
+      return;
+    }
+    send(req, res, name);
+  });
+  function send(req, res, name) {
     const file = path.join(site, name === '/' ? 'index.html' : name);
     if (!file.startsWith(site + path.sep)) {
       res.writeHead(403).end();
@@ -40,7 +48,7 @@ function serve({gzip = false, site = SITE, port = 0} = {}) {
       res.writeHead(200, headers);
       res.end(data);
     });
-  });
+  }
   server.sent = {requests: 0, bytes: 0};
   return new Promise((resolve) => {
     server.listen(port, '127.0.0.1', () => resolve(server));
@@ -115,7 +123,7 @@ function stopMonotonicClock(page) {
   });
 }
 
-async function openPage(browser, {time, viewport, stopClock, init} = {}) {
+async function openPage(browser, {time, viewport, stopClock, init, late} = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport || {width: 1280, height: 800});
   const errors = [];
@@ -126,7 +134,7 @@ async function openPage(browser, {time, viewport, stopClock, init} = {}) {
   if (time !== undefined) await fixClock(page, time);
   if (stopClock) await stopMonotonicClock(page);
   if (init) await page.evaluateOnNewDocument(init);
-  const server = await serve();
+  const server = await serve({late});
   const url = `http://127.0.0.1:${server.address().port}/`;
   await page.goto(url);
   return {page, errors, url, server, close: async () => { await page.close(); server.close(); }};
