@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/windows/cell_image.h"
+#include "ui/run_once.h"
 
 namespace qolt {
 namespace {
@@ -193,6 +194,56 @@ TEST_F(WindowsConsole, MouseRecordsAreClicksWithQuickEditOffUntilTheEnd) {
                                         click_word({MouseButton::LEFT, 5, 13, false}),
                                         click_word({MouseButton::RIGHT, 1, 3}),
                                         click_word({MouseButton::RIGHT, 1, 3, false}), "d"}));
+    backend.reset();
+    expect_given_back();
+}
+
+// A whole run: the menu's "3" double clicked, as Windows reports it (a press, its
+// release, a press marked DOUBLE_CLICK, its release), where the board's cell (20, 4) is
+// drawn next: the board comes with every cell covered, and keys act on it.
+TEST_F(WindowsConsole, ADoubleClickOnAMenuChoiceBringsItsBoardAllCovered) {
+    const auto wait_for = [this](int row, int col, wchar_t ch) {
+        for (int i = 0; i < 500; ++i) {
+            if (shown(row, col).Char.UnicodeChar == ch) return true;  // NOLINT(*-union-access)
+            Sleep(10);
+        }
+        return false;
+    };
+    const auto mouse = [this](SHORT x, SHORT y, DWORD buttons, DWORD flags = 0) {
+        INPUT_RECORD record{};
+        record.EventType = MOUSE_EVENT;
+        record.Event.MouseEvent = mouse_event(static_cast<SHORT>(info.srWindow.Left + x),
+                                              static_cast<SHORT>(info.srWindow.Top + y), buttons,
+                                              flags);
+        send({record});
+    };
+    Ending ending = Ending::INTERRUPTED;
+    std::thread game([&] { ending = run_once(*backend); });
+    type({key_event(true, 'X', 45, L'x')});
+    ASSERT_TRUE(wait_for(23, 4, L'M'));
+    type({key_event(true, 'X', 45, L'x')});
+    // Row 4, column 25: the "3" of "3: Professional: 20x20".
+    ASSERT_TRUE(wait_for(4, 25, L'3'));
+    mouse(24, 3, FROM_LEFT_1ST_BUTTON_PRESSED);
+    mouse(24, 3, 0);
+    Sleep(120);
+    mouse(24, 3, FROM_LEFT_1ST_BUTTON_PRESSED, DOUBLE_CLICK);
+    mouse(24, 3, 0);
+    const bool board = wait_for(20, 25, L'#');
+    Sleep(200);
+    type({key_event(true, 'D', 32, L'd')});
+    Sleep(200);
+    std::wstring rows;
+    for (int y = 1; y <= 20; ++y) {
+        for (int x = 1; x <= 20; ++x) rows += shown(y, x + 5).Char.UnicodeChar;  // NOLINT(*-union-access)
+    }
+    const WORD cursor = shown(1, 7).Attributes;
+    type({key_event(true, VK_ESCAPE, 1, 0)});
+    game.join();
+    EXPECT_TRUE(board);
+    EXPECT_EQ(ending, Ending::LEFT);
+    EXPECT_EQ(rows, std::wstring(400, L'#'));
+    EXPECT_EQ(cursor & 0x0F, FOREGROUND_RED);
     backend.reset();
     expect_given_back();
 }
