@@ -27,7 +27,7 @@ void place_mines(benchmark::State& state) {
     const MineGrid empty = MineGrid(rig.game.mine_grid.last_x(), rig.game.mine_grid.last_y(), 0);
     for (auto _ : state) {
         rig.game.mine_grid = empty;
-        rig.game.place_mines();
+        place_mines(rig.game.state, rig.game.random, rig.game.mine_grid);
         benchmark::DoNotOptimize(rig.game.mine_grid(1, 1));
     }
     state.SetItemsProcessed(state.iterations() * state.range(2));
@@ -38,7 +38,7 @@ BENCHMARK(place_mines)->Apply(boards);
 void count_neighbours(benchmark::State& state) {
     Rig rig(board_of(state));
     for (auto _ : state) {
-        rig.game.count_neighbours();
+        count_neighbours(rig.game.state, rig.game.mine_grid);
         benchmark::DoNotOptimize(rig.game.mine_grid(1, 1));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
@@ -50,8 +50,8 @@ void place_mines_and_count_neighbours(benchmark::State& state) {
     const MineGrid empty = MineGrid(rig.game.mine_grid.last_x(), rig.game.mine_grid.last_y(), 0);
     for (auto _ : state) {
         rig.game.mine_grid = empty;
-        rig.game.place_mines();
-        rig.game.count_neighbours();
+        place_mines(rig.game.state, rig.game.random, rig.game.mine_grid);
+        count_neighbours(rig.game.state, rig.game.mine_grid);
         benchmark::DoNotOptimize(rig.game.mine_grid(1, 1));
     }
 }

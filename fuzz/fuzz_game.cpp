@@ -27,6 +27,7 @@
 #include "fuzz/fuzz_check.h"
 #include "model/game_state.h"
 #include "testing/virtual_backend.h"
+#include "ui/board_cells.h"
 #include "ui/game.h"
 
 namespace {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "testing/board_layout.h"
 #include "testing/virtual_backend.h"
 #include "testing/written_cells.h"
 #include "text/palette.h"
+#include "ui/board_cells.h"
 #include "ui/game.h"
 
 namespace qolt::game_test {
@@ -99,22 +101,7 @@ struct GameRig {
     // One text per board row, top row first: '*' is a mine, any other character
     // a mine-free cell. bomb_count becomes the number of mines.
     void lay_out(const std::vector<std::string_view>& rows) {
-        game.state.board_height = static_cast<float>(rows.size());
-        game.state.board_width = static_cast<float>(rows.begin()->size());
-        game.state.bomb_count = 0;
-        game.generate_minefield();
-        std::int16_t mines = 0;
-        int y = 1;
-        for (std::string_view row : rows) {
-            for (int x = 1; x <= static_cast<int>(row.size()); ++x) {
-                if (row[static_cast<std::size_t>(x - 1)] != '*') continue;
-                game.mine_grid(x, y) = MINE_MARK;
-                ++mines;
-            }
-            ++y;
-        }
-        game.state.bomb_count = mines;
-        game.count_neighbours();
+        lay_out_board(game.state, game.mine_grid, game.shown_grid, rows);
     }
 
     int width() const { return static_cast<int>(game.state.board_width); }

@@ -2,12 +2,10 @@
 // from float positions to indices that every part of the game goes through.
 #pragma once
 
-#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <vector>
 
 namespace qolt {
@@ -38,7 +36,6 @@ inline void take_board(GameState& state, const BoardSpec& board) {
 }
 
 inline constexpr std::int16_t MINE_MARK = -1;
-inline constexpr int COLUMN_OFFSET = 5;
 
 inline constexpr char GLYPH_HIDDEN = '#';
 inline constexpr char GLYPH_FLAG = '*';
@@ -125,25 +122,19 @@ private:
     std::vector<T> cells_;
 };
 
+// The cell of `grid` at a board position, through to_index.
+template <typename T>
+T& cell_at(Grid<T>& grid, float x, float y) {
+    return grid(to_index(x), to_index(y));
+}
+template <typename T>
+const T& cell_at(const Grid<T>& grid, float x, float y) {
+    return grid(to_index(x), to_index(y));
+}
+
 // MINE_MARK or the count of neighbouring mines; the border stays 0.
 using MineGrid = Grid<std::int16_t>;
 // The glyph each board cell shows; '\0' is the empty text of row 0 and column 0.
 using ShownGrid = Grid<char>;
-
-// Every character once, in code order, for glyph_text to point into.
-inline constexpr std::array<char, 256> EVERY_CHARACTER = [] {
-    std::array<char, 256> characters{};
-    for (std::size_t code = 0; code < characters.size(); ++code) {
-        characters[code] = static_cast<char>(code);
-    }
-    return characters;
-}();
-
-// A one-character glyph as the text that print_line takes ('\0' the
-// empty text). The text lives in a table, not in the argument, so it outlasts
-// a temporary glyph.
-inline std::string_view glyph_text(char glyph) {
-    return {&EVERY_CHARACTER[static_cast<unsigned char>(glyph)], glyph == '\0' ? 0U : 1U};
-}
 
 }  // namespace qolt

@@ -60,18 +60,6 @@ TEST(DrawnIndex, RoundsTheFloatProduct) {
     }
 }
 
-TEST(GlyphText, DoesNotHoldOnToItsArgument) {
-    for (int code = 1; code < 256; ++code) {
-        SCOPED_TRACE(code);
-        char glyph = static_cast<char>(code);
-        const std::string_view text = glyph_text(glyph);
-        glyph = GLYPH_HIDDEN == glyph ? GLYPH_FLAG : GLYPH_HIDDEN;
-        EXPECT_EQ(text, std::string(1, static_cast<char>(code)));
-        EXPECT_EQ(glyph_text(static_cast<char>(code)), text);
-    }
-    EXPECT_EQ(glyph_text('\0'), "");
-}
-
 TEST(ToIndexDeathTest, AbortsOutsideTheSixteenBitRange) {
     EXPECT_DEATH(to_index(32767.5F), "out of range");
     EXPECT_DEATH(to_index(std::numeric_limits<float>::quiet_NaN()), "out of range");

@@ -4,11 +4,6 @@ namespace qolt {
 
 namespace {
 
-template <typename T>
-T& cell_at(Grid<T>& grid, float x, float y) {
-    return grid(to_index(x), to_index(y));
-}
-
 // 1 when the guard holds and the neighbour (x, y) holds a mine.
 float mine_counted(MineGrid& grid, bool guard, float x, float y) {
     return guard && cell_at(grid, x, y) == MINE_MARK ? 1.0F : 0.0F;

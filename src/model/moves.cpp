@@ -4,20 +4,6 @@
 
 namespace qolt {
 
-namespace {
-
-template <typename T>
-T& cell_at(Grid<T>& grid, float x, float y) {
-    return grid(to_index(x), to_index(y));
-}
-
-template <typename T>
-const T& cell_at(const Grid<T>& grid, float x, float y) {
-    return grid(to_index(x), to_index(y));
-}
-
-}  // namespace
-
 char count_glyph(std::int16_t count, char zero_glyph) {
     if (count == 0) return zero_glyph;
     return std::to_string(count).back();
@@ -37,6 +23,12 @@ Opening open_cell(const GameState& state, const MineGrid& mine_grid, ShownGrid& 
                   std::vector<BoardPlace>& uncovered) {
     if (cell_at(shown_grid, state.cursor_x, state.cursor_y) == GLYPH_FLAG) return Opening::FLAGGED;
     if (cell_at(mine_grid, state.cursor_x, state.cursor_y) == MINE_MARK) return Opening::MINE;
+    reveal_cross(state, mine_grid, shown_grid, uncovered);
+    return Opening::UNCOVERED;
+}
+
+void reveal_cross(const GameState& state, const MineGrid& mine_grid, ShownGrid& shown_grid,
+                  std::vector<BoardPlace>& uncovered) {
     auto uncover = [&](float column, float row, char zero_glyph) {
         const std::int16_t content = cell_at(mine_grid, column, row);
         if (content == MINE_MARK) return;
@@ -50,7 +42,6 @@ Opening open_cell(const GameState& state, const MineGrid& mine_grid, ShownGrid& 
     for (float k = 1, last = y; k <= last; k += 1) uncover(x, k, GLYPH_EMPTY);
     // The downward sweep runs last and stores blanks, so the cursor cell of a zero ends blank.
     for (float k = y, last = state.board_height; k <= last; k += 1) uncover(x, k, GLYPH_BLANK);
-    return Opening::UNCOVERED;
 }
 
 }  // namespace qolt

@@ -31,9 +31,16 @@ enum class Opening {
     UNCOVERED,  // the cross of cells through the cursor is uncovered
 };
 
-// Opens the cursor cell. On UNCOVERED, `uncovered` gets every cell the sweeps
-// reached, in their order, a cell as often as it was reached.
+// Opens the cursor cell: nothing under a flag, the game lost on a mine, otherwise the
+// cross revealed.
 Opening open_cell(const GameState& state, const MineGrid& mine_grid, ShownGrid& shown_grid,
+                  std::vector<BoardPlace>& uncovered);
+
+// Uncovers every mine-free cell of the cursor's row and column in four sweeps (the row
+// leftwards and rightwards of the cursor, the column above and below it, each from its
+// low end). `uncovered` gets every cell the sweeps reached, in their order, a cell as
+// often as it was reached.
+void reveal_cross(const GameState& state, const MineGrid& mine_grid, ShownGrid& shown_grid,
                   std::vector<BoardPlace>& uncovered);
 
 }  // namespace qolt

@@ -1,8 +1,11 @@
-// Float board positions turned into grid cells and screen places, always
-// through to_index.
+// Where the board stands on the screen and how its glyphs are printed: float board
+// positions turned into screen places, always through to_index.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "console/console.h"
 #include "model/game_state.h"
@@ -10,9 +13,23 @@
 
 namespace qolt {
 
-template <typename T>
-T& cell_at(Grid<T>& grid, float x, float y) {
-    return grid(to_index(x), to_index(y));
+// Board cell (x, y) is shown at screen row y, column x + COLUMN_OFFSET.
+inline constexpr int COLUMN_OFFSET = 5;
+
+// Every character once, in code order, for glyph_text to point into.
+inline constexpr std::array<char, 256> EVERY_CHARACTER = [] {
+    std::array<char, 256> characters{};
+    for (std::size_t code = 0; code < characters.size(); ++code) {
+        characters[code] = static_cast<char>(code);
+    }
+    return characters;
+}();
+
+// A one-character glyph as the text that print_line takes ('\0' the
+// empty text). The text lives in a table, not in the argument, so it outlasts
+// a temporary glyph.
+inline std::string_view glyph_text(char glyph) {
+    return {&EVERY_CHARACTER[static_cast<unsigned char>(glyph)], glyph == '\0' ? 0U : 1U};
 }
 
 // The text cursor onto board cell (x, y): screen row y, column x + COLUMN_OFFSET.

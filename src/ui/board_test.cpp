@@ -89,5 +89,17 @@ TEST_F(BoardTest, CursorThatStaysRedrawsItsChangedCellInRed) {
     EXPECT_EQ(console.screen().cursor_col(), 1);
 }
 
+TEST(GlyphText, DoesNotHoldOnToItsArgument) {
+    for (int code = 1; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        char glyph = static_cast<char>(code);
+        const std::string_view text = glyph_text(glyph);
+        glyph = GLYPH_HIDDEN == glyph ? GLYPH_FLAG : GLYPH_HIDDEN;
+        EXPECT_EQ(text, std::string(1, static_cast<char>(code)));
+        EXPECT_EQ(glyph_text(static_cast<char>(code)), text);
+    }
+    EXPECT_EQ(glyph_text('\0'), "");
+}
+
 }  // namespace
 }  // namespace qolt::game_test

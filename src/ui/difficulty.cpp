@@ -42,14 +42,14 @@ double key_number(std::string_view key) {
 }
 
 // The key of the menu line a click landed on, on the line's text and not the blanks
-// before it; none for the heading or anywhere else.
-std::optional<char> menu_key(const Click& click) {
+// before it: the line's first character. None for the heading or anywhere else.
+std::optional<std::string_view> menu_key(const Click& click) {
     for (std::size_t i = 1; i < MENU.size(); ++i) {
         const MenuLine& line = MENU[i];
         const auto first = static_cast<int>(line.indent) + 1;
         const auto last = static_cast<int>(line.indent + line.text.size());
         if (click.row == static_cast<int>(i) + 1 && click.col >= first && click.col <= last)
-            return line.text.front();
+            return line.text.substr(0, 1);
     }
     return std::nullopt;
 }
@@ -72,11 +72,11 @@ MenuChoice DifficultyMenu::select_difficulty() {
         if (input.is_end()) return input.ending;
         std::string_view key = input.key;
         if (input.kind == Input::Kind::CLICK) {
-            const std::optional<char> line_key = menu_key(input.click);
+            const std::optional<std::string_view> line_key = menu_key(input.click);
             if (!line_key) continue;
             // Its double click must not reach the board that takes the menu's place.
             console_.take_double_click_with(input);
-            key = glyph_text(*line_key);
+            key = *line_key;
         }
         if (key.size() == 1 && key[0] == key::ESCAPE) return Ending::LEFT;
         choice = key_number(key);

@@ -27,11 +27,7 @@ public:
     void random_seed_from_clock() {
         random.seed(static_cast<std::uint32_t>(console.seconds_since_midnight()));
     }
-    float random_unit() { return random.unit(); }
-
     void generate_minefield() { qolt::generate_minefield(state, random, mine_grid, shown_grid); }
-    void place_mines() { qolt::place_mines(state, random, mine_grid); }
-    void count_neighbours() { qolt::count_neighbours(state, mine_grid); }
 
     void draw_board();
     void redraw_cursor();

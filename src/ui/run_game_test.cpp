@@ -18,14 +18,14 @@ TEST(RunGame, RandomIsSeededFromTheClockAndStaysBelowOne) {
     Game game{console};
     backend.set_seconds_since_midnight(3600);
     game.random_seed_from_clock();
-    const float first = game.random_unit();
+    const float first = game.random.unit();
     game.random_seed_from_clock();
-    EXPECT_EQ(game.random_unit(), first);
+    EXPECT_EQ(game.random.unit(), first);
     backend.set_seconds_since_midnight(3601);
     game.random_seed_from_clock();
-    EXPECT_NE(game.random_unit(), first);
+    EXPECT_NE(game.random.unit(), first);
     for (int i = 0; i < 1'000'000; ++i) {
-        const float r = game.random_unit();
+        const float r = game.random.unit();
         ASSERT_GE(r, 0.0F);
         ASSERT_LT(r, 1.0F);
     }

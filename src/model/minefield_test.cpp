@@ -5,26 +5,43 @@
 #include <string>
 #include <vector>
 
-#include "testing/game_test_support.h"
+#include "model/minefield.h"
+#include "model/random.h"
+#include "testing/board_layout.h"
 
-namespace qolt::game_test {
+namespace qolt {
 namespace {
 
-// The board as rows of text: '*' for a mine, otherwise the neighbour count.
-std::vector<std::string> count_rows(const Game& game) {
-    std::vector<std::string> rows;
-    for (int y = 1; y <= static_cast<int>(game.state.board_height); ++y) {
-        std::string text;
-        for (int x = 1; x <= static_cast<int>(game.state.board_width); ++x) {
-            const std::int16_t value = game.mine_grid(x, y);
-            text.push_back(value == MINE_MARK ? '*' : static_cast<char>('0' + value));
-        }
-        rows.push_back(text);
+// A board's state, its grids and the generator that lays its mines.
+struct Minefield {
+    void lay_out(const std::vector<std::string_view>& rows) {
+        lay_out_board(state, mine_grid, shown_grid, rows);
     }
-    return rows;
-}
+    void generate() { generate_minefield(state, random, mine_grid, shown_grid); }
+    int width() const { return static_cast<int>(state.board_width); }
+    int height() const { return static_cast<int>(state.board_height); }
 
-using MinefieldTest = GameTest;
+    // The board as rows of text: '*' for a mine, otherwise the neighbour count.
+    std::vector<std::string> count_rows() const {
+        std::vector<std::string> rows;
+        for (int y = 1; y <= height(); ++y) {
+            std::string text;
+            for (int x = 1; x <= width(); ++x) {
+                const std::int16_t value = mine_grid(x, y);
+                text.push_back(value == MINE_MARK ? '*' : static_cast<char>('0' + value));
+            }
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    GameState state;
+    Random random;
+    MineGrid mine_grid;
+    ShownGrid shown_grid;
+};
+
+struct MinefieldTest : ::testing::Test, Minefield {};
 
 TEST_F(MinefieldTest, NeighbourCounts) {
     struct Case {
@@ -41,7 +58,7 @@ TEST_F(MinefieldTest, NeighbourCounts) {
     };
     for (const Case& c : cases) {
         lay_out(c.layout);
-        EXPECT_EQ(count_rows(game), c.counts) << c.name;
+        EXPECT_EQ(count_rows(), c.counts) << c.name;
     }
 }
 
@@ -58,22 +75,22 @@ TEST_F(MinefieldTest, EachOfTheEightNeighboursCountsOnce) {
     };
     for (const Case& c : cases) {
         lay_out(c.layout);
-        EXPECT_EQ(game.mine_grid(2, 2), 1) << c.name;
+        EXPECT_EQ(mine_grid(2, 2), 1) << c.name;
     }
 }
 
 TEST_F(MinefieldTest, MinesInTheBorderAreNeverCounted) {
     lay_out({"....", "....", "...."});
-    for (int x = 0; x <= game.mine_grid.last_x(); ++x) {
-        for (int y = 0; y <= game.mine_grid.last_y(); ++y) {
-            if (x == 0 || y == 0 || x > width() || y > height()) game.mine_grid(x, y) = MINE_MARK;
+    for (int x = 0; x <= mine_grid.last_x(); ++x) {
+        for (int y = 0; y <= mine_grid.last_y(); ++y) {
+            if (x == 0 || y == 0 || x > width() || y > height()) mine_grid(x, y) = MINE_MARK;
         }
     }
-    game.count_neighbours();
-    EXPECT_EQ(count_rows(game), (std::vector<std::string>{"0000", "0000", "0000"}));
-    EXPECT_EQ(game.mine_grid(0, 0), MINE_MARK);
-    EXPECT_EQ(game.mine_grid(5, 2), MINE_MARK);
-    EXPECT_EQ(game.mine_grid(3, 4), MINE_MARK);
+    count_neighbours(state, mine_grid);
+    EXPECT_EQ(count_rows(), (std::vector<std::string>{"0000", "0000", "0000"}));
+    EXPECT_EQ(mine_grid(0, 0), MINE_MARK);
+    EXPECT_EQ(mine_grid(5, 2), MINE_MARK);
+    EXPECT_EQ(mine_grid(3, 4), MINE_MARK);
 }
 
 TEST_F(MinefieldTest, GeneratedBoardsKeepTheirPostconditions) {
@@ -88,12 +105,12 @@ TEST_F(MinefieldTest, GeneratedBoardsKeepTheirPostconditions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
                      std::to_string(c.bombs) + " mines");
-        Game fresh{console};
+        Minefield fresh;
         fresh.random.seed(seed++);
         fresh.state.board_width = c.width;
         fresh.state.board_height = c.height;
         fresh.state.bomb_count = c.bombs;
-        fresh.generate_minefield();
+        fresh.generate();
 
         const int w = static_cast<int>(c.width);
         const int h = static_cast<int>(c.height);
@@ -128,8 +145,6 @@ TEST_F(MinefieldTest, GeneratedBoardsKeepTheirPostconditions) {
         }
         EXPECT_EQ(mines, std::max(0, int{c.bombs}));
     }
-    // Generation draws nothing.
-    EXPECT_EQ(screen_difference(console.screen(), Screen{}), "");
 }
 
 // Rounded draws give the last column and row half a stretch of the others and
@@ -139,14 +154,14 @@ TEST_F(MinefieldTest, LastColumnAndRowGetAboutHalfTheMines) {
     constexpr int BOARDS = 4000;
     Grid<int> hits(SIZE + 1, SIZE + 1, 0);
     for (std::uint32_t seed = 0; seed < BOARDS; ++seed) {
-        game.random.seed(seed);
-        game.state.board_width = SIZE;
-        game.state.board_height = SIZE;
-        game.state.bomb_count = 50;
-        game.generate_minefield();
+        random.seed(seed);
+        state.board_width = SIZE;
+        state.board_height = SIZE;
+        state.bomb_count = 50;
+        generate();
         for (int x = 0; x <= SIZE + 1; ++x) {
             for (int y = 0; y <= SIZE + 1; ++y) {
-                if (game.mine_grid(x, y) == MINE_MARK) ++hits(x, y);
+                if (mine_grid(x, y) == MINE_MARK) ++hits(x, y);
             }
         }
     }
@@ -181,4 +196,4 @@ TEST_F(MinefieldTest, LastColumnAndRowGetAboutHalfTheMines) {
 }
 
 }  // namespace
-}  // namespace qolt::game_test
+}  // namespace qolt
