@@ -323,11 +323,27 @@ bool KeyDecoder::sequence(unsigned char byte, std::deque<Input>& keys) {
 }
 
 void KeyDecoder::string_byte(unsigned char byte) {
-    const bool after_c2 = string_c2_;
-    string_c2_ = utf8_terminal_ && byte == UTF8_C1_LEAD;
-    if (byte == BELL) state_ = State::GROUND;
-    if (byte == key::ESCAPE) state_ = State::STRING_ESCAPE;
-    if (!is_c1(byte) || (utf8_terminal_ && !after_c2)) return;
+    if (byte == BELL) {
+        state_ = State::GROUND;
+        return;
+    }
+    if (byte == key::ESCAPE) {
+        state_ = State::STRING_ESCAPE;
+        return;
+    }
+    // A UTF-8 terminal's strings hold UTF-8 text: a byte from 0x80 to 0x9F is a control
+    // only where it continues no character, or as the one byte after C2.
+    if (utf8_terminal_ && string_left_ > 0 && byte >= 0x80 && byte <= 0xBF) {
+        --string_left_;
+        if (!(string_c2_ && is_c1(byte))) return;
+    } else if (utf8_terminal_) {
+        string_left_ = 0;
+        string_c2_ = byte == UTF8_C1_LEAD;
+        if (byte >= UTF8_C1_LEAD && byte <= 0xDF) string_left_ = 1;
+        if (byte >= 0xE0 && byte <= 0xEF) string_left_ = 2;
+        if (byte >= 0xF0 && byte <= 0xF4) string_left_ = 3;
+    }
+    if (!is_c1(byte)) return;
     // ST ends the string; any other control cuts it short, as an ESC does, and counts.
     state_ = State::GROUND;
     if (byte != ST) control(byte);
@@ -378,8 +394,7 @@ void KeyDecoder::escape(unsigned char byte, std::deque<Input>& keys) {
     case '_':
     case '^':
     case 'X':
-        state_ = State::STRING;
-        string_c2_ = false;
+        start_string();
         opener_ = byte;
         return;
     default: break;
@@ -410,9 +425,11 @@ void KeyDecoder::escape(unsigned char byte, std::deque<Input>& keys) {
 
 void KeyDecoder::utf8(unsigned char byte, std::deque<Input>& keys) {
     if (byte <= 0xBF) {
-        if (utf8_left_ == 0) return;  // a continuation byte with nothing to continue
-        if (byte < utf8_low_ || byte > utf8_high_) {
+        if (utf8_left_ == 0 || byte < utf8_low_ || byte > utf8_high_) {
+            // A byte that continues no character: from 0x80 to 0x9F it can only be an 8-bit
+            // control, which opens its sequence as in any other locale; above, it is nothing.
             utf8_left_ = 0;
+            if (is_c1(byte)) control(byte);
             return;
         }
         utf8_code_ = static_cast<char32_t>((utf8_code_ << 6) | (byte & 0x3FU));
@@ -465,11 +482,16 @@ void KeyDecoder::control(unsigned char byte) {
     case 0x98:  // SOS
     case 0x9E:  // PM
     case 0x9F:  // APC
-        state_ = State::STRING;
-        string_c2_ = false;
+        start_string();
         return;
     default: state_ = State::GROUND; return;  // the other controls are no keys
     }
+}
+
+void KeyDecoder::start_string() {
+    state_ = State::STRING;
+    string_left_ = 0;
+    string_c2_ = false;
 }
 
 void KeyDecoder::start_sequence(State state) {

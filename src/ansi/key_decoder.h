@@ -24,8 +24,9 @@ public:
 
     // Whether the terminal speaks UTF-8 (the default). Either way a C1 control opens a
     // sequence as its 7-bit form does (0x9B as ESC [): in UTF-8 it comes as two bytes
-    // (C2 9B), and a byte from 0x80 to 0x9F alone is neither character nor control;
-    // otherwise each such byte is a control, and never part of a character.
+    // (C2 9B), or as the byte alone where it continues no character, since a terminal
+    // that sends 8-bit controls sends them so in any locale; inside a character such a
+    // byte is part of it. Otherwise each such byte is a control, never part of a character.
     void set_utf8(bool utf8) { utf8_terminal_ = utf8; }
 
     // Takes bytes that arrived at `now`; every key and click they finish goes to `keys`,
@@ -68,6 +69,7 @@ private:
     void utf8(unsigned char byte, std::deque<Input>& keys);
     void start_utf8(unsigned char byte);
     void start_sequence(State state);
+    void start_string();
     // A C1 control, from 0x80 to 0x9F.
     void control(unsigned char byte);
     // A byte of an OSC, DCS and the like, where any byte may stand.
@@ -112,7 +114,9 @@ private:
     bool utf8_alt_ = false;
 
     bool utf8_terminal_ = true;
-    // Inside a string from a UTF-8 terminal: the byte before was C2, so a C1 control may follow.
+    // Inside a string from a UTF-8 terminal: the bytes still due of the character under
+    // way, and whether it began with C2, whose one byte to follow may be a C1 control.
+    int string_left_ = 0;
     bool string_c2_ = false;
 };
 

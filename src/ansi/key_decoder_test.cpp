@@ -520,7 +520,34 @@ TEST(KeyDecoderTest, EightBitControlsBesideCharacters) {
          "\xe2\x80\x9b"
          "A",
          {"A"}},
-        {"in UTF-8 a C1 byte alone is neither character nor control", true, "\x9bx", {"x"}},
+        {"in UTF-8 a C1 byte alone opens its sequence",
+         true,
+         "\x9b"
+         "A"
+         "\x9b"
+         "1;5D",
+         {ext(key::UP), ext(115)}},
+        {"in UTF-8 a C1 byte inside a character is part of it",
+         true,
+         "\xc3\x89"
+         "A",
+         {ch(0x90), "A"}},
+        {"a character the code page lacks ends in 0x90, and is no DCS", true, "\xc3\x90x", {"x"}},
+        {"a C1 byte that cannot continue its character opens its sequence",
+         true,
+         "\xe0\x9b"
+         "B",
+         {ext(key::DOWN)}},
+        {"a lone ST ends a UTF-8 string",
+         true,
+         E + "]0;caf\xc3\xa9\x9c"
+             "x",
+         {"x"}},
+        {"a string's character ending in 0x9C is no ST",
+         true,
+         E + "]0;\xc5\x9c\x07"
+             "x",
+         {"x"}},
         {"quotes in a title are no ST", true, E + "]0;\xe2\x80\x9cq\xe2\x80\x9d\ax", {"x"}},
         {"other C1 controls in UTF-8 are no keys", true, "\xc2\x85x", {"x"}},
         {"Escape then CSI in UTF-8",
