@@ -104,17 +104,38 @@ class Session:
     def __init__(self, name, fake_time, mines, encoding="terminfo"):
         self.name, self.fake_time, self.mines = name, fake_time, mines
         self.encoding = ENCODINGS[encoding]
-        self.term = xt.start_terminal(name, xt.new_workdir(name))
+        self.refs, self.terms, self.folders = [], [], []
+        self.run_number = 0
+
+    def open(self):
+        self.term = self.open_terminal()
         self.blink = self.term.profile["blink"]
         # The window's size in cells as it opened, to go back to after the resize.
         self.home = (self.term.cols, self.term.window_rows)
-        self.refs = []
-        self.run_number = 0
 
-    def close(self):
+    def open_terminal(self, suffix="", own_font=False):
+        """A window of the session's terminal, in a folder that goes when the session ends."""
+        folder = xt.new_workdir(self.name + suffix)
+        self.folders.append(folder)
+        term = xt.start_terminal(self.name, folder, own_font)
+        self.terms.append(term)
+        return term
+
+    def where_kept(self):
+        return "\nits files are kept in " + ", ".join(self.folders) if self.folders else ""
+
+    def close(self, failure=None):
+        """Ends everything the session started; its folders go, or after a `failure` stay
+        to be read."""
         for ref in self.refs:
             ref.close()
-        self.term.close()
+        for term in self.terms:
+            term.close()
+        for folder in self.folders:
+            if failure is None:
+                xt.discard(folder)
+            else:
+                xt.keep(folder, failure)
 
     # ----- the game in the terminal and in the reference
 
@@ -365,8 +386,7 @@ class Session:
         """A second window of the terminal with the font it picks itself (fontconfig's
         monospace, which on a desktop is often a font whose block glyph leaves gaps): the
         cross must still be solid, every pixel of its cells the block's colour."""
-        term = xt.start_terminal(self.name, xt.new_workdir(self.name + "-own-font"),
-                                 own_font=True)
+        term = self.open_terminal("-own-font", own_font=True)
         try:
             height, width, mines = CUSTOM
             term.run(f"{self.encoding}{faketime_env(self.fake_time)} "
@@ -432,6 +452,7 @@ def play_by_clicks(session):
     """The custom board chosen, flagged, opened and lost by real clicks, beside the same
     clicks reported to the reference; then, the game over, a click that the terminal must
     no longer report."""
+    session.start()
     term, ref = session.term, session.ref
     # Clicks on the title end its waits; in the menu the same blank cell does nothing.
     ref.wait_until(lambda: ref.title_showing() == 1, 5, "the first title")
@@ -498,20 +519,16 @@ def learn_custom_board():
     raise AssertionError(f"no custom board among {FAKE_TIMES} could be learnt")
 
 
-def run_terminal(name, encoding, fake_time, mines):
-    """(step, "pass" | "fail" | "skip", detail) for every step, and the wall time."""
+def run_session(name, encoding, fake_time, mines, steps=STEPS):
+    """(step, "pass" | "fail" | "skip", detail) for every one of `steps`, run in order in one
+    session of the terminal until one fails, and the wall time. The session ends whatever
+    happens; a failure keeps its folders and says where."""
     started = time.monotonic()
+    session = Session(name, fake_time, mines, encoding)
+    results, failed, failure = [], None, None
     try:
-        session = Session(name, fake_time, mines, encoding)
-    except xt.CannotStart as e:
-        return [(step, "skip", f"{name} cannot start: {e}") for step, _ in STEPS], 0.0
-    except Exception:  # noqa: BLE001 - a terminal that breaks while starting fails its run
-        detail = traceback.format_exc()
-        return [(step, "fail", detail) for step, _ in STEPS], time.monotonic() - started
-    results = []
-    try:
-        failed = None
-        for step, method in STEPS:
+        session.open()
+        for step, method in steps:
             if failed:
                 results.append((step, "skip", f"not run: {failed!r} failed before it"))
                 continue
@@ -519,12 +536,22 @@ def run_terminal(name, encoding, fake_time, mines):
                 method(session)
                 results.append((step, "pass", ""))
             except Exception as e:  # noqa: BLE001 - every fault is the step's result
-                detail = str(e) if isinstance(e, AssertionError) else traceback.format_exc()
-                results.append((step, "fail", detail))
+                failure = (str(e) if isinstance(e, AssertionError)
+                           else traceback.format_exc()) + session.where_kept()
+                results.append((step, "fail", failure))
                 failed = step
+    except xt.CannotStart as e:
+        return [(step, "skip", f"{name} cannot start: {e}") for step, _ in steps], 0.0
+    except Exception:  # noqa: BLE001 - a terminal that breaks while starting fails its run
+        failure = traceback.format_exc() + session.where_kept()
+        return [(step, "fail", failure) for step, _ in steps], time.monotonic() - started
     finally:
-        session.close()
+        session.close(failure)
     return results, time.monotonic() - started
+
+
+def setUpModule():
+    xt.end_dead_runs()
 
 
 class EmulatorMatrixTest(unittest.TestCase):
@@ -539,7 +566,7 @@ class EmulatorMatrixTest(unittest.TestCase):
         runs = [(name, encoding) for name in names for encoding in ENCODINGS]
         jobs = int(os.environ.get("QOLT_X_JOBS", "4"))
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-            futures = {run: pool.submit(run_terminal, *run, fake_time, mines) for run in runs}
+            futures = {run: pool.submit(run_session, *run, fake_time, mines) for run in runs}
             outcomes = {run: future.result() for run, future in futures.items()}
         for name, encoding in runs:
             results, seconds = outcomes[(name, encoding)]
@@ -568,18 +595,9 @@ class MouseInXTerminalsTest(unittest.TestCase):
             names = [n for n in names if n in only.split(",")]
 
         def run(name):
-            try:
-                session = Session(name, fake_time, mines)
-            except xt.CannotStart as e:
-                return "skip", f"{name} cannot start: {e}"
-            try:
-                session.start()
-                play_by_clicks(session)
-                return "pass", ""
-            except Exception as e:  # noqa: BLE001 - every fault is the terminal's result
-                return "fail", str(e) if isinstance(e, AssertionError) else traceback.format_exc()
-            finally:
-                session.close()
+            results, _ = run_session(name, "terminfo", fake_time, mines,
+                                     (("clicks", play_by_clicks),))
+            return results[0][1:]
 
         jobs = int(os.environ.get("QOLT_X_JOBS", "4"))
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
@@ -594,6 +612,22 @@ class MouseInXTerminalsTest(unittest.TestCase):
                     self.fail(detail)
             if status != "skip":
                 EmulatorMatrixTest.started += 1
+
+
+class LeftoversTest(unittest.TestCase):
+    """Last: every case has ended what it started, and taken its folder away unless a
+    failure kept it to be read."""
+
+    def test_the_run_leaves_no_process_and_no_folder(self):
+        processes = xt.processes_holding(f"{xt.RUN_PREFIX}-".encode())
+        self.assertEqual(processes, [], "processes of this run still running")
+        folders = [f for f in xt.run_folders() if not xt.kept(f)]
+        self.assertEqual(folders, [], "folders of this run left behind")
+
+
+def load_tests(loader, tests, pattern):
+    return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in
+                              (EmulatorMatrixTest, MouseInXTerminalsTest, LeftoversTest))
 
 
 if __name__ == "__main__":

@@ -10,9 +10,11 @@ terminal's
 padding or palette has to be known in advance.
 """
 import fcntl
+import glob
 import json
 import os
 import pty
+import re
 import shutil
 import signal
 import struct
@@ -29,6 +31,25 @@ MARKER = 5  # magenta: the corner cells of the calibration pattern
 PALETTE_COLUMN = 4  # the sixteen colours from here: as ink on row 1, as paper on row 2
 DEFAULT_INK_COLUMN = 22  # a full block in the default colours
 FULL_BLOCK = "\u2588"
+# What marks a case's folder when a failure keeps it to be read.
+FAILURE_NOTE = "failure.txt"
+
+
+def _run_token(pid="self"):
+    """The pid and the start time of a process: together no other process, then or later,
+    has them."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            start = f.read().rsplit(")", 1)[1].split()[19]
+    except (OSError, IndexError):
+        return None
+    return f"{os.getpid() if pid == 'self' else pid}.{start}"
+
+
+# This run's own names: its folders, its multiplexers' servers and the environment of every
+# process it starts hold them, and a run killed outright is known by them to the next.
+RUN = _run_token()
+RUN_PREFIX = "qolt-x-" + RUN
 
 # The shell that runs in the terminal: each line from the FIFO is one command.
 DRIVER = r"""
@@ -101,10 +122,14 @@ TERMINALS = {
     # Not an X terminal: see BrowserTerminal. It has no blink.
     "xterm.js": dict(argv=["xterm.js"], size=(80, 25), browser=True, blink="steady"),
     "xterm.js at its default size": dict(argv=["xterm.js"], browser=True, blink="steady"),
-    "screen in xterm": dict(argv=XTERM + ["-e", "screen", "-q", "-c", "{dir}/screenrc"],
+    # Their servers leave the terminal's session: each is told to quit when the case ends.
+    "screen in xterm": dict(argv=XTERM + ["-e", "screen", "-q", "-S", "{server}", "-c",
+                                          "{dir}/screenrc"],
+                            quit=["screen", "-S", "{server}", "-X", "quit"],
                             needs="screen", blink="steady"),
-    "tmux in xterm": dict(argv=XTERM + ["-e", "tmux", "-L", "qolt-x-{display}", "-f",
+    "tmux in xterm": dict(argv=XTERM + ["-e", "tmux", "-L", "{server}", "-f",
                                         "{dir}/tmux.conf", "new-session"],
+                          quit=["tmux", "-L", "{server}", "kill-server"],
                           needs="tmux", blink="steady", status_line=True),
 }
 
@@ -143,6 +168,83 @@ def wait_for(predicate, timeout, what, poll=0.05):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout} s waiting for {what}")
         time.sleep(poll)
+
+
+def _processes():
+    """(pid, command line, environment) of every process but this one, as bytes."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                cmdline = f.read()
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read()
+        except OSError:  # gone meanwhile, or another user's
+            continue
+        yield int(entry), cmdline, environ
+
+
+def processes_holding(marker):
+    """(pid, command line) of the processes whose command line or environment holds the
+    bytes `marker`; a process that has ended and waits to be reaped holds neither."""
+    return [(pid, cmdline.replace(b"\0", b" ").decode(errors="replace").strip())
+            for pid, cmdline, environ in _processes() if marker in cmdline or marker in environ]
+
+
+def end_processes(marker, timeout=5):
+    """Kills the processes that hold `marker` until none is left: a server may be forking
+    as it goes. Returns those still there after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while (found := processes_holding(marker)) and time.monotonic() < deadline:
+        for pid, _ in found:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.01)
+    return found
+
+
+def case_marker(workdir):
+    """What the environment of every process a case starts holds."""
+    return f"QOLT_X_CASE={workdir}\0".encode()
+
+
+def run_folders(token=RUN):
+    return glob.glob(os.path.join(tempfile.gettempdir(), f"qolt-x-{token}-*"))
+
+
+def kept(folder):
+    return os.path.exists(os.path.join(folder, FAILURE_NOTE))
+
+
+def keep(folder, failure):
+    """Keeps a failed case's folder to be read, with what failed; a later run leaves it."""
+    with open(os.path.join(folder, FAILURE_NOTE), "w") as f:
+        f.write(failure + "\n")
+
+
+def discard(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def end_dead_runs():
+    """Ends what the runs that were killed outright (by a test's time running out, say) left
+    behind: every process, and every folder that no failure keeps. A run is known by the
+    pid and start time in its names, and is dead once no process has both."""
+    found = r"qolt-x-(\d+\.\d+)-"
+    tokens = {m.group(1) for path in run_folders("*")
+              if (m := re.match(found, os.path.basename(path)))}
+    tokens |= {m.group(1).decode() for _, _, environ in _processes()
+               if (m := re.search(b"QOLT_X_CASE=[^\0]*/" + found.encode(), environ))}
+    for token in tokens:
+        if _run_token(token.split(".")[0]) == token:
+            continue
+        end_processes(f"qolt-x-{token}-".encode())
+        for folder in run_folders(token):
+            if not kept(folder):
+                discard(folder)
 
 
 def parse_xwd(data):
@@ -235,6 +337,8 @@ class XTerminal:
         self.own_font = own_font
         self.procs = []
         self.grid = None
+        self._commands = None
+        self.closed = False
 
     @staticmethod
     def _need(*programs):
@@ -254,7 +358,7 @@ class XTerminal:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("LC_", "TMUX", "STY", "FAKETIME") + dropped)}
         env.pop("LD_PRELOAD", None)
-        env.update(LANG="C.UTF-8", TZ="UTC", HOME=self.dir)
+        env.update(LANG="C.UTF-8", TZ="UTC", HOME=self.dir, QOLT_X_CASE=self.dir)
         return env
 
     def _write_driver(self):
@@ -272,7 +376,7 @@ class XTerminal:
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
              f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, env=dict(os.environ, QOLT_X_CASE=self.dir))
         os.close(write_fd)
         self.procs.append(xvfb)
         with os.fdopen(read_fd) as ready:
@@ -284,7 +388,8 @@ class XTerminal:
     def env(self):
         env = self._base_env("WAYLAND")
         env.update(DISPLAY=self.display, XDG_CONFIG_HOME=os.path.join(self.dir, "config"),
-                   XDG_RUNTIME_DIR=self.dir, TMUX_TMPDIR=self.dir)
+                   XDG_RUNTIME_DIR=self.dir, TMUX_TMPDIR=self.dir,
+                   SCREENDIR=os.path.join(self.dir, "screen"))
         env.update(self.profile.get("env", {}))
         return env
 
@@ -297,6 +402,8 @@ class XTerminal:
             f.write("startup_message off\nvbell off\nmaptimeout 10\n")
         with open(os.path.join(self.dir, "tmux.conf"), "w") as f:
             f.write("set -s escape-time 10\n")
+        os.mkdir(os.path.join(self.dir, "screen"), 0o700)
+        self.server = f"{RUN_PREFIX}-{self.display.lstrip(':')}"
         if not self.own_font:
             os.makedirs(os.path.join(self.dir, ".mlterm"), exist_ok=True)
             with open(os.path.join(self.dir, ".mlterm", "aafont"), "w") as f:
@@ -310,7 +417,7 @@ class XTerminal:
         argv = self.profile["argv"]
         if self.own_font:
             argv = without_font(argv)
-        argv = [a.format(dir=self.dir, display=self.display.lstrip(":")) for a in argv]
+        argv = [a.format(dir=self.dir, server=self.server) for a in argv]
         argv += ["/bin/sh", driver, self.fifo, self.dir]
         self.log = open(os.path.join(self.dir, "terminal.log"), "w")
         self.procs.append(subprocess.Popen(argv, env=self.env(), stdout=self.log,
@@ -341,11 +448,25 @@ class XTerminal:
                 best = (window, geometry)
         return best and best[0]
 
-    def close(self):
-        try:
+    def _close_commands(self):
+        if self._commands is not None:
             os.close(self._commands)
-        except (OSError, AttributeError):
-            pass
+            self._commands = None
+
+    def close(self):
+        """Ends every process the terminal started, the multiplexer's server in a session
+        of its own and the shell in it too; the folder stays, for its owner to remove."""
+        if self.closed:
+            return
+        self.closed = True
+        self._close_commands()
+        if "quit" in self.profile and hasattr(self, "server"):
+            try:
+                subprocess.run([a.format(server=self.server) for a in self.profile["quit"]],
+                               env=self.env(), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=10, check=False)
+            except subprocess.TimeoutExpired:
+                pass  # what does not quit is killed below
         for proc in reversed(self.procs):
             try:
                 os.killpg(proc.pid, signal.SIGKILL)
@@ -355,8 +476,13 @@ class XTerminal:
                 proc.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 pass
+        self._end_the_rest()
         if hasattr(self, "log"):
             self.log.close()
+
+    def _end_the_rest(self):
+        # What would not end is for the run's last test to find.
+        end_processes(case_marker(self.dir))
 
     # ----- X
 
@@ -479,7 +605,7 @@ def terminal_version(name):
 
 
 def new_workdir(name):
-    return tempfile.mkdtemp(prefix="qolt-x-" + "".join(c for c in name if c.isalnum()) + "-")
+    return tempfile.mkdtemp(prefix=f"{RUN_PREFIX}-{''.join(c for c in name if c.isalnum())}-")
 
 
 # ----- xterm.js in headless chromium
@@ -610,7 +736,8 @@ class BrowserTerminal(XTerminal):
             ["node", os.path.join(HERE, "xterm_js.js"), f"ws://127.0.0.1:{self.bridge.port}",
              *size], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True,
             env=dict(os.environ, NODE_PATH=os.path.join(WEB_TESTS, "node_modules"),
-                     QOLT_XTERMJS_FONT="" if self.own_font else "DejaVu Sans Mono"),
+                     QOLT_XTERMJS_FONT="" if self.own_font else "DejaVu Sans Mono",
+                     QOLT_X_CASE=self.dir),
             start_new_session=True)
         self.procs.append(self.driver)
         started = self._answer(60)
@@ -640,10 +767,10 @@ class BrowserTerminal(XTerminal):
         return answer["ok"]
 
     def close(self):
-        try:
-            os.close(self._commands)
-        except (OSError, AttributeError):
-            pass
+        if self.closed:
+            return
+        self.closed = True
+        self._close_commands()
         if self.driver:
             if self.driver.poll() is None:
                 self.driver.terminate()
@@ -659,6 +786,7 @@ class BrowserTerminal(XTerminal):
                     pass
         if self.bridge:
             self.bridge.close()
+        self._end_the_rest()
         if hasattr(self, "log"):
             self.log.close()
 
