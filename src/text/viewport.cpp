@@ -24,6 +24,36 @@ bool Viewport::hold_back_keys(std::deque<Input>& arrived) const {
     return leave;
 }
 
+namespace {
+
+// `text` broken at its blanks into lines of at most `width` characters, appended to
+// `lines`; a word longer than a line is cut.
+void wrap(std::string_view text, std::size_t width, std::vector<std::string>& lines) {
+    if (width == 0) return;
+    std::string line;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        while (word.size() > width) {
+            if (!line.empty()) lines.push_back(std::move(line));
+            line.clear();
+            lines.emplace_back(word.substr(0, width));
+            word.remove_prefix(width);
+        }
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+}
+
+}  // namespace
+
 std::vector<std::string> Viewport::notice() const {
     // Appended piece by piece: a chain of + makes a temporary, and its clean-up, per piece.
     std::string size_line = "qolt needs a terminal of at least ";
@@ -34,12 +64,9 @@ std::vector<std::string> Viewport::notice() const {
     }
     std::vector<std::string> lines;
     const std::size_t width = static_cast<std::size_t>(std::max(cols_, 0));
-    for (std::string_view line :
-         {std::string_view(size_line),
-          std::string_view("Make the window larger, or press Escape to leave.")}) {
-        if (lines.size() >= static_cast<std::size_t>(std::clamp(rows_, 0, 2))) break;
-        lines.emplace_back(line.substr(0, std::min(line.size(), width)));
-    }
+    wrap(size_line, width, lines);
+    wrap("Make the window larger, or press Escape to leave.", width, lines);
+    lines.resize(std::min(lines.size(), static_cast<std::size_t>(std::max(rows_, 0))));
     return lines;
 }
 

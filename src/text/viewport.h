@@ -25,7 +25,8 @@ public:
     int cols() const { return cols_; }
     // Below 80 x 23 only the notice shows, and keys are not handed to the game.
     bool too_small() const { return cols_ < MIN_COLS || rows_ < MIN_ROWS; }
-    // The notice's lines, each cut to the device's width.
+    // The notice's lines, broken at blanks to fit the device's width, as many as its
+    // height holds.
     std::vector<std::string> notice() const;
     // Keys and clicks that arrive while the notice shows: nobody sees the game, so they would act
     // blind and are dropped, `arrived` emptied. True when Escape was among them: the way

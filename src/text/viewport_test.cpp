@@ -74,8 +74,28 @@ TEST(Viewport, TheNoticeSaysWhatIsNeededAndHowToLeaveWithinTheWidth) {
                                  "qolt needs a terminal of at least 80 x 23 (now 60 x 20)",
                                  "Make the window larger, or press Escape to leave.",
                              }));
+    // Narrower: every word in sight, broken at blanks.
+    view.set_size(20, 48);
+    EXPECT_EQ(view.notice(), (std::vector<std::string>{
+                                 "qolt needs a terminal of at least 80 x 23 (now",
+                                 "48 x 20)",
+                                 "Make the window larger, or press Escape to",
+                                 "leave.",
+                             }));
+    view.set_size(10, 30);
+    EXPECT_EQ(view.notice(), (std::vector<std::string>{
+                                 "qolt needs a terminal of at",
+                                 "least 80 x 23 (now 30 x 10)",
+                                 "Make the window larger, or",
+                                 "press Escape to leave.",
+                             }));
+    // As many rows as there are; a word wider than the device is cut.
     view.set_size(1, 30);
-    EXPECT_EQ(view.notice(), std::vector<std::string>{"qolt needs a terminal of at le"});
+    EXPECT_EQ(view.notice(), std::vector<std::string>{"qolt needs a terminal of at"});
+    view.set_size(3, 5);
+    EXPECT_EQ(view.notice(), (std::vector<std::string>{"qolt", "needs", "a"}));
+    view.set_size(4, 3);
+    EXPECT_EQ(view.notice(), (std::vector<std::string>{"qol", "t", "nee", "ds"}));
 }
 
 using testing::title_like;

@@ -550,8 +550,18 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     std::deque<std::string> keys;
     read_keys(*backend, keys, backend->now());
     const std::string narrow = read_output(master);
-    EXPECT_NE(narrow.find("qolt needs a terminal of at le"), std::string::npos);
-    EXPECT_EQ(narrow.find("qolt needs a terminal of at lea"), std::string::npos);
+    // Broken at blanks to the width, every word in sight.
+    AnsiInterpreter small(18, 30, false, all_capabilities());
+    small.feed(narrow);
+    const auto row = [&small](int r) {
+        std::string text;
+        for (int c = 1; c <= 30; ++c) text += static_cast<char>(small.cell(r, c).cp);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(row(1), "qolt needs a terminal of at");
+    EXPECT_EQ(row(2), "least 80 x 23 (now 30 x 18)");
+    EXPECT_EQ(row(3), "Make the window larger, or");
+    EXPECT_EQ(row(4), "press Escape to leave.");
 
     // Keys typed meanwhile would act on a screen nobody sees.
     write_input(master, "d ");
