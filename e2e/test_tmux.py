@@ -1,4 +1,5 @@
-"""The game in a second real emulator, tmux, started from a shell there."""
+"""The game in a second real emulator, tmux, started from a shell there; and in GNU
+screen inside it, as sudo or ssh leave it, with STY gone."""
 import os
 import shlex
 import shutil
@@ -11,6 +12,7 @@ import uuid
 from e2e.harness import qolt_binary
 
 TMUX = shutil.which("tmux") or "/usr/bin/tmux"
+SCREEN = shutil.which("screen")
 PROMPT = "e2e$ "
 
 
@@ -76,6 +78,34 @@ class TmuxTest(unittest.TestCase):
                              "the prompt below the board")
         self.assertEqual(rows[:10], board[:10])
         self.assertEqual(rows[10], "exit=0")
+
+    def test_gnu_screen_without_sty_leaves_at_one_escape(self):
+        if SCREEN is None:
+            self.skipTest("GNU screen is not installed")
+        name = f"{self.socket}-screen"
+        screendir = os.path.join("/tmp", name)
+        os.mkdir(screendir, 0o700)
+
+        def end_screen():
+            subprocess.run([SCREEN, "-S", name, "-X", "quit"], env=dict(os.environ, SCREENDIR=screendir),
+                           capture_output=True, timeout=10, check=False)
+            shutil.rmtree(screendir, ignore_errors=True)
+        self.addCleanup(end_screen)
+        # What sudo, su -, env -i and ssh keep of screen: TERM=screen, and no STY.
+        game = f"env -u STY -u TMUX {shlex.quote(qolt_binary())}; echo exit=$?"
+        command = (f"env -u TMUX SCREENDIR={shlex.quote(screendir)} {SCREEN} -q -c /dev/null "
+                   f"-S {name} sh -c {shlex.quote(game + '; sleep 30')}")
+        self.tmux("send-keys", "-t", "e2e", "-l", command)
+        self.tmux("send-keys", "-t", "e2e", "Enter")
+        self.wait_for(lambda rows: rows[0].strip() == "Select your difficulty level", "the menu",
+                      timeout=10)
+        self.tmux("send-keys", "-t", "e2e", "1")
+        self.wait_for(lambda rows: all(rows[y] == "     " + "#" * 10 for y in range(10)),
+                      "the 10 x 10 board")
+        sent = time.monotonic()
+        self.tmux("send-keys", "-t", "e2e", "Escape")
+        self.wait_for(lambda rows: any(row.startswith("exit=0") for row in rows), "the game's end")
+        self.assertLess(time.monotonic() - sent, 1.5, "one Escape took this long to end the game")
 
 
 if __name__ == "__main__":

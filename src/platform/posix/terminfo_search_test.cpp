@@ -195,19 +195,37 @@ TEST_F(TerminfoSearch, TmuxIsToldFromScreenByTheEnvironment) {
     }
 }
 
+// GNU screen is known by STY, or, where sudo, su -, env -i or ssh dropped it, by a
+// screen entry without tmux's TMUX.
 TEST_F(TerminfoSearch, NoMouseInsideGnuScreen) {
     EntrySource mouse = xterm_like();
     mouse.strings[355] = "\x1b[M";
-    write_entry(root, "screen-256color", compiled_entry(mouse));
-    for (const auto& [tmux, screen] :
-         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    struct Case {
+        const char* term;
+        bool tmux;
+        bool screen;
+        bool mouse;
+    };
+    for (const Case& c : {Case{"screen-256color", false, false, false},
+                          Case{"screen-256color", true, false, true},
+                          Case{"screen-256color", false, true, false},
+                          Case{"screen-256color", true, true, false},
+                          Case{"screen", false, false, false},
+                          Case{"screen", true, false, true},
+                          Case{"screen.xterm-256color", false, false, false},
+                          Case{"screen.xterm-256color", false, true, false},
+                          Case{"tmux-256color", false, false, true},
+                          Case{"xterm-256color", false, false, true},
+                          Case{"xterm-256color", false, true, false},
+                          Case{"screensaver", false, false, true}}) {
+        write_entry(root, c.term, compiled_entry(mouse));
         TerminalEnvironment env;
-        env.term = "screen-256color";
+        env.term = c.term;
         env.terminfo = root.string();
-        env.in_tmux = tmux;
-        env.in_screen = screen;
-        EXPECT_EQ(terminal_capabilities(env).mouse_reports, !screen)
-            << "tmux " << tmux << " screen " << screen;
+        env.in_tmux = c.tmux;
+        env.in_screen = c.screen;
+        EXPECT_EQ(terminal_capabilities(env).mouse_reports, c.mouse)
+            << c.term << " tmux " << c.tmux << " screen " << c.screen;
     }
 }
 
