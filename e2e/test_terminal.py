@@ -82,6 +82,48 @@ class TerminalTest(QoltTestCase):
         q.send(b"\x1b")
         self.assert_given_back(q, before)
 
+    def test_ctrl_z_stops_as_sigtstp_does_wherever_the_game_is(self):
+        def at_title(q):
+            q.wait_until(lambda: q.title_showing() == 1, 5, "the first title")
+
+        def in_menu(q):
+            q.skip_title(b"x")
+            q.wait_until(lambda: q.row_text(1).strip() == "Select your difficulty level", 5,
+                         "the menu")
+
+        def in_play(q):
+            q.skip_title(b"1")
+            q.wait_board(10, 10)
+
+        # What the next key does once the game goes on: it cuts the title short, chooses
+        # in the menu, moves the cursor in play.
+        after = {"at the title": (b"x", lambda q: q.title_showing() == 2),
+                 "in the menu": (b"1", lambda q: q.row_text(10).startswith("     " + "#" * 10)),
+                 "in play": (b"s", lambda q: q.red_board_cells(10, 10) == [(1, 2)])}
+        for where, reach in (("at the title", at_title), ("in the menu", in_menu),
+                             ("in play", in_play)):
+            with self.subTest(where):
+                q = self.launch()
+                reach(q)
+                q.settle()
+                shown = q.display()
+                q.send(b"\x1a")
+                q.wait_until(q.stopped, 1, "qolt to stop")
+                q.settle()
+                self.assertEqual(q.termios_now(), q.termios_before)
+                self.assertFalse(q.cursor_hidden)
+                q.write_to_terminal(b"\x1b[0m\x1b[2J\x1b[H$ fg\r\n")
+                q.wait_until(lambda: q.row_text(1).startswith("$ fg"), 5, "the shell's output")
+                q.signal(signal.SIGCONT)
+                q.wait_until(lambda: not q.stopped() and q.row_text(1) == shown[0], 5,
+                             "the screen back")
+                key, acted = after[where]
+                q.send(key)
+                q.wait_until(lambda: acted(q), 5, f"{key!r} to act")
+                q.send(b"\x1b")
+                q.wait_exit()
+                q.close()
+
     def test_too_small_a_terminal_shows_a_notice_and_growing_back_repaints_the_game(self):
         q, player = self.start_play()
         board = q.display()

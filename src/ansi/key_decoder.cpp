@@ -360,12 +360,24 @@ void KeyDecoder::ground(unsigned char byte, std::deque<Input>& keys) {
         return;
     }
     utf8_left_ = 0;  // an unfinished character is dropped
+    if (byte == key::ESCAPE) {
+        state_ = State::ESCAPE;
+        return;
+    }
+    if (byte < 0x20 || byte == DEL) {
+        if (auto text = control_key(byte); !text.empty()) emit(keys, std::move(text));
+        return;
+    }
+    emit(keys, key::plain(static_cast<char>(byte)));
+}
+
+std::string KeyDecoder::control_key(unsigned char byte) {
     switch (byte) {
-    case key::ESCAPE: state_ = State::ESCAPE; return;
-    case '\0': return;  // character 0 only ever starts an extended key
-    case DEL: emit(keys, key::plain(key::BACKSPACE)); return;
-    case '\n': emit(keys, key::plain(key::ENTER)); return;  // some keypads send LF
-    default: emit(keys, key::plain(static_cast<char>(byte))); return;
+    case '\0':  // character 0 only ever starts an extended key
+    case key::ESCAPE: return {};  // Escape waits to see what follows
+    case DEL: return key::plain(key::BACKSPACE);
+    case '\n': return key::plain(key::ENTER);  // some keypads send LF
+    default: return byte < 0x20 ? key::plain(static_cast<char>(byte)) : std::string{};
     }
 }
 

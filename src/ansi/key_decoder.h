@@ -41,6 +41,10 @@ public:
     // count from `first_row` of the screen. While off, reports are swallowed like any
     // sequence.
     void set_mouse(bool on, int first_row = 1);
+    // The key a control character (below 0x20, or DEL) gives alone; empty for character 0,
+    // for Escape, which waits for what follows, and for any other byte.
+    static std::string control_key(unsigned char byte);
+
     // The buttons reported pressed and not released yet, a bit each (button_bit).
     unsigned held_buttons() const { return held_; }
     static unsigned button_bit(MouseButton button) {

@@ -86,6 +86,13 @@ int open_own_description(int fd) {
     return own;
 }
 
+// The key the terminal's suspend character decodes to, or nothing when none is set.
+std::string suspend_key_of(const struct termios& found) {
+    const cc_t c = found.c_cc[VSUSP];
+    if (c == _POSIX_VDISABLE) return {};
+    return KeyDecoder::control_key(c);
+}
+
 // How long a click that ends the game may keep its button down before the game leaves.
 constexpr Millis RELEASE_WAIT{500};
 
@@ -129,6 +136,9 @@ struct TerminalBackend::Session {
     KeyDecoder decoder;
     // The buttons pressed in the last input handed to the game.
     unsigned last_presses = 0;
+    // The key that the terminal's suspend character (Ctrl+Z, as found) decodes to; empty
+    // when there is none. Raw mode leaves it to the game to stop on it.
+    std::string suspend_key;
     bool repaint_due = false;
     bool hung_up = false;
     int ending_signal = 0;
@@ -408,6 +418,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_f
         return nullptr;
     }
     session->raw = raw_mode(session->saved);
+    session->suspend_key = suspend_key_of(session->saved);
     const bool utf8 = locale_is_utf8();
     session->display.set_utf8(utf8);
     session->decoder.set_utf8(utf8);
@@ -459,6 +470,13 @@ void TerminalBackend::read_input(std::deque<Input>& inputs, std::optional<Millis
             s.last_presses = 0;
             // One at a time: a range insert brings in all of the deque's shuffling code.
             for (Input& input : arrived) {
+                // The suspend character stops the game there, as SIGTSTP does; what came
+                // before it and after it goes to the game all the same.
+                if (!s.suspend_key.empty() && input.is_key(s.suspend_key)) {
+                    signals::request_stop();
+                    s.suspend();
+                    continue;
+                }
                 if (input.is_press()) s.last_presses |= KeyDecoder::button_bit(input.click.button);
                 inputs.push_back(std::move(input));
             }

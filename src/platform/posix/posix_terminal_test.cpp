@@ -532,6 +532,30 @@ TEST(PtyEnd, TheLastScreenStaysWithTheCursorBelowItAndTheModesRestored) {
     }
 }
 
+// Where the terminal has no suspend character, Ctrl+Z is a key like any other; where it
+// has one of its own, that one is the key that stops, and Ctrl+Z is a key.
+TEST_F(Pty, OnlyTheTerminalsOwnSuspendCharacterStops) {
+    for (const cc_t suspend : {static_cast<cc_t>(_POSIX_VDISABLE), static_cast<cc_t>(0x1c)}) {
+        SCOPED_TRACE(static_cast<int>(suspend));
+        TearDown();
+        open_pty(25, 80);
+        struct termios settings {};
+        ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+        settings.c_cc[VSUSP] = suspend;
+        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+        open_backend();
+        read_output(master);
+        write_input(master, "\x1a" "d");
+        std::deque<std::string> keys;
+        while (keys.size() < 2) {
+            const std::size_t before = keys.size();
+            read_keys(*backend, keys, backend->now() + 2000ms);
+            ASSERT_GT(keys.size(), before);
+        }
+        EXPECT_EQ(keys, (std::deque<std::string>{key::plain(key::CTRL_Z), "d"}));
+    }
+}
+
 TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     TearDown();
     open_pty(20, 60);

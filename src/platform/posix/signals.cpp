@@ -274,6 +274,8 @@ void drain() {
 
 int exit_signal() { return g_exit_signal; }
 bool stop_requested() { return g_stop_requested != 0; }
+
+void request_stop() { g_stop_requested = 1; }
 bool take_continue() { return take(g_continued); }
 bool take_resize() { return take(g_resized); }
 

@@ -24,6 +24,9 @@ void drain();
 // What arrived since the last look; each take_ clears its own.
 int exit_signal();      // the first of SIGTERM, SIGHUP, SIGINT, SIGQUIT, or 0
 bool stop_requested();  // until stop_now() or a continue
+// Asks for a stop as SIGTSTP does: the terminal's suspend character, which raw mode
+// hands over as a key.
+void request_stop();
 bool take_continue();
 bool take_resize();
 
