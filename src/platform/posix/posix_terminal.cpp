@@ -141,6 +141,8 @@ struct TerminalBackend::Session {
     std::string suspend_key;
     bool repaint_due = false;
     bool hung_up = false;
+    // Whether the game holds the terminal: in raw mode, with its modes set.
+    bool taken = false;
     int ending_signal = 0;
     // Set when the run ends from outside the game's flow; every wait returns at once then.
     std::optional<Ending> ended;
@@ -218,15 +220,18 @@ struct TerminalBackend::Session {
 
     void take_terminal() {
         read_size();
+        taken = true;
         signals::set_terminal_taken(true);
         // TCSADRAIN: keys typed ahead stay for the game.
         set_termios(in_fd, TCSADRAIN, raw);
         repaint_whole();
     }
 
-    // The last screen stays, the cursor goes below it and the modes are as found.
+    // The last screen stays, the cursor goes below it and the modes are as found. The
+    // terminal counts as taken until then: should the way out crash (an allocation that
+    // fails), the crash's handler gives it back.
     void give_back_terminal() {
-        if (!signals::release_terminal()) return;
+        if (!taken) return;
         if (signals::exit_signal() == 0) {
             await_release();
             write_all(display.give_back());
@@ -234,6 +239,8 @@ struct TerminalBackend::Session {
             write_what_fits(display.give_back());
         }
         restore_modes();
+        signals::set_terminal_taken(false);
+        taken = false;
     }
 
     // A click that ended the game still has its release to come. It is read here, while
@@ -285,6 +292,7 @@ struct TerminalBackend::Session {
         if (waiting && signals::stop_requested()) suspend();
         if (signals::take_continue()) {
             // Whoever stopped us may have changed the modes and drawn over the screen.
+            taken = true;
             signals::set_terminal_taken(true);
             set_termios(in_fd, TCSADRAIN, raw);
             repaint_due = true;

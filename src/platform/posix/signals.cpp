@@ -57,6 +57,13 @@ std::atomic<std::size_t> g_saved_count{0};
 // Some systems give one signal two names: it is handled, and given back, once.
 std::array<bool, NSIG> g_installed{};
 
+// Where the crash handlers run: a stack too small for the game (a low ulimit -s) is
+// exhausted when its SIGSEGV comes, and a handler on it would die before the terminal is
+// given back. Its pages are touched only by a crash.
+alignas(16) std::array<char, 64 * 1024> g_crash_stack{};
+stack_t g_stack_before{};
+bool g_stack_set = false;
+
 struct sigaction default_action() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
@@ -240,10 +247,14 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
     g_termios_fd = termios_fd;
     g_output_fd = output_fd;
     g_saved_termios = saved;
+    stack_t crash_stack{};
+    crash_stack.ss_sp = g_crash_stack.data();
+    crash_stack.ss_size = g_crash_stack.size();
+    g_stack_set = ::sigaltstack(&crash_stack, &g_stack_before) == 0;
     // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
     for (int signal : EXIT_SIGNALS) install_one(signal, on_exit_signal, 0);
-    for (int signal : CRASH_SIGNALS) install_one(signal, on_crash_signal, 0);
-    for_other_fatal_signals([](int signal) { install_one(signal, on_crash_signal, 0); });
+    for (int signal : CRASH_SIGNALS) install_one(signal, on_crash_signal, SA_ONSTACK);
+    for_other_fatal_signals([](int signal) { install_one(signal, on_crash_signal, SA_ONSTACK); });
     install_one(SIGTSTP, on_stop_signal, SA_RESTART);
     install_one(SIGCONT, on_continue_signal, SA_RESTART);
     install_one(SIGWINCH, on_resize_signal, SA_RESTART);
@@ -258,6 +269,8 @@ void uninstall() {
     uninstall_one(SIGCONT);
     uninstall_one(SIGWINCH);
     g_saved_count.store(0);
+    if (g_stack_set) ::sigaltstack(&g_stack_before, nullptr);
+    g_stack_set = false;
     for (int* fd : {&g_wake_read, &g_wake_write}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
@@ -280,7 +293,6 @@ bool take_continue() { return take(g_continued); }
 bool take_resize() { return take(g_resized); }
 
 void set_terminal_taken(bool taken) { g_terminal_taken = taken; }
-bool release_terminal() { return g_terminal_taken.exchange(false); }
 
 void set_crash_bytes(std::string_view bytes) {
     const int next = 1 - g_crash_bytes_active.load();

@@ -11,7 +11,8 @@
 
 namespace qolt::signals {
 
-// Installs the handlers, keeping a signal ignored by whoever started us ignored.
+// Installs the handlers, keeping a signal ignored by whoever started us ignored; a
+// crash's handler runs on a stack of its own.
 // `termios_fd` and `saved` are what a crash restores. False with `error` set when the
 // self-pipe cannot be made.
 bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error);
@@ -30,9 +31,9 @@ void request_stop();
 bool take_continue();
 bool take_resize();
 
-// Whether a crash must give the terminal back; exchange semantics, so it happens once.
+// Whether a crash must give the terminal back; a crash's handler clears it, so that it
+// happens once.
 void set_terminal_taken(bool taken);
-bool release_terminal();
 // What a crash writes before it restores the terminal's settings (at most 64 bytes are kept).
 void set_crash_bytes(std::string_view bytes);
 
