@@ -10,6 +10,19 @@ set(QOLT_APP_ID invalid.qolt.qolt)
 # copy is left out of a plain install and only the package asks for it.
 install(TARGETS qolt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 install(TARGETS qolt RUNTIME DESTINATION games COMPONENT debian_game EXCLUDE_FROM_ALL)
+# A stripped game (cmake --install --strip, the package) loses the compilers' notes of
+# themselves too, as Debian's own stripping does.
+function(qolt_strip_notes dir component)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dir}/qolt\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT ${component} ${ARGN})
+endfunction()
+if(CMAKE_OBJCOPY)
+  qolt_strip_notes(${CMAKE_INSTALL_BINDIR} game)
+  qolt_strip_notes(games debian_game EXCLUDE_FROM_ALL)
+endif()
 
 # Debian wants manual pages and the changelog compressed with gzip -9, and
 # without a time stamp (-n) so that two builds give the same bytes.

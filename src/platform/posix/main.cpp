@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/posix/arguments.h"
 #include "platform/posix/posix_terminal.h"
+#include "ui/arguments.h"
 #include "ui/run_once.h"
 
 int main(int argc, char** argv) {
-    const qolt::Arguments arguments = qolt::read_arguments(argc, argv, QOLT_VERSION);
+    const qolt::Arguments arguments = qolt::read_arguments(argc, argv, QOLT_VERSION, "man 6 qolt");
     if (!arguments.play) {
         std::fputs(arguments.out.c_str(), stdout);
         std::fputs(arguments.err.c_str(), stderr);

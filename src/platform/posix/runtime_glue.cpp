@@ -5,6 +5,12 @@
 // The game throws nothing and is built without exceptions, so a failed allocation or a
 // container asked past its size has no one to catch it: as an uncaught exception would,
 // the process ends with SIGABRT, whose handler gives the terminal back.
+//
+// Only GNU's library is known well enough for this: with any other (LLVM's libc++ on
+// macOS and FreeBSD) the game links the platform's C++ runtime as usual.
+#include <version>
+
+#if defined(__GLIBCXX__)
 #include <bits/functexcept.h>  // the library's declarations, which these must match
 
 #include <cstdio>
@@ -42,3 +48,5 @@ void __throw_logic_error(const char* what) { fail(what); }
 void __throw_out_of_range_fmt(const char* format, ...) { fail(format); }
 }  // namespace std
 // NOLINTEND(*-reserved-identifier)
+
+#endif  // __GLIBCXX__

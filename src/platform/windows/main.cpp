@@ -4,9 +4,18 @@
 #include <string>
 
 #include "platform/windows/windows_console.h"
+#include "ui/arguments.h"
 #include "ui/run_once.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // Answered before the console is taken, so that they print as any console program's do.
+    const qolt::Arguments arguments =
+        qolt::read_arguments(argc, argv, QOLT_VERSION, "README.md, beside qolt.exe");
+    if (!arguments.play) {
+        std::fputs(arguments.out.c_str(), stdout);
+        std::fputs(arguments.err.c_str(), stderr);
+        return arguments.status;
+    }
     std::string error;
     std::unique_ptr<qolt::WindowsConsoleBackend> console_backend =
         qolt::WindowsConsoleBackend::open(error);

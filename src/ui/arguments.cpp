@@ -1,4 +1,4 @@
-#include "platform/posix/arguments.h"
+#include "ui/arguments.h"
 
 #include <cstddef>
 #include <span>
@@ -9,24 +9,24 @@ namespace {
 
 const char* const USAGE =
     "Usage: qolt [--help | --version]\n"
-    "A mine-field game for an 80 x 25 colour text terminal, played with the keyboard.\n"
+    "A mine-field game for an 80 x 25 colour text screen, played with the keyboard.\n"
     "\n"
     "Menu:  1, 2, 3 a fixed board; 4 a custom one (height, width, mines); Escape leaves.\n"
     "Play:  w a s d move the cursor; Enter flags or unflags; Space opens the row and\n"
     "       the column of the cursor; Escape leaves. After a win or a loss any key ends.\n"
-    "\n"
-    "The manual: man 6 qolt\n";
+    "\n";
 
 }  // namespace
 
-Arguments read_arguments(int argc, const char* const* argv, const std::string& version) {
+Arguments read_arguments(int argc, const char* const* argv, const std::string& version,
+                         const std::string& manual) {
     Arguments result;
     if (argc <= 1) return result;
     const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
     result.play = false;
     const std::string first = args[1];
     if (argc == 2 && first == "--help") {
-        result.out = USAGE;
+        result.out = std::string(USAGE) + "The manual: " + manual + "\n";
     } else if (argc == 2 && first == "--version") {
         result.out = "qolt " + version + "\n";
     } else {

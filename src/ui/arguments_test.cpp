@@ -1,4 +1,4 @@
-#include "platform/posix/arguments.h"
+#include "ui/arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 Arguments read(std::vector<const char*> args) {
     args.insert(args.begin(), "qolt");
-    return read_arguments(static_cast<int>(args.size()), args.data(), "1.2.3");
+    return read_arguments(static_cast<int>(args.size()), args.data(), "1.2.3", "man 6 qolt");
 }
 
 TEST(Arguments, NoneStartsTheGame) {
@@ -28,6 +28,15 @@ TEST(Arguments, HelpNamesTheGameTheKeysAndTheManual) {
          {"Usage: qolt", "mine-field", "w a s d", "Enter", "Space", "Escape", "man 6 qolt"}) {
         EXPECT_NE(a.out.find(part), std::string::npos) << part;
     }
+}
+
+TEST(Arguments, HelpEndsWithTheEditionsManual) {
+    const char* args[] = {"qolt.exe", "--help"};
+    const Arguments a = read_arguments(2, args, "1.2.3", "README.md, beside qolt.exe");
+    const std::string last = "\nThe manual: README.md, beside qolt.exe\n";
+    ASSERT_GE(a.out.size(), last.size());
+    EXPECT_EQ(a.out.substr(a.out.size() - last.size()), last);
+    EXPECT_EQ(a.out.find("man 6"), std::string::npos);
 }
 
 TEST(Arguments, VersionIsOneLine) {
