@@ -1,19 +1,17 @@
 # Fails when a file of src/ includes a header of a layer that its own may not use.
-# Run as: cmake -DROOT=<source dir> -P cmake/CheckLayers.cmake
-# Tests (*_test.cpp) may also use testing/; nothing else may.
+# Run as: cmake -DROOT=<source dir> -DRULES=<build dir>/layer_rules.cmake -P cmake/CheckLayers.cmake
+# The rules are what configure wrote from the layers' LINKS (the qolt_layer calls): `layers`,
+# the folders, and `allowed_<folder>`, what each may include besides itself. Tests
+# (*_test.cpp) may also use testing/; nothing else may. An include in quotes must name a
+# layer; one in angle brackets is checked when it names one, and is a system header otherwise.
 
 cmake_minimum_required(VERSION 3.20)
 
-# Each layer and the layers it may include, besides itself.
-set(allowed_model "")
-set(allowed_text "")
-set(allowed_console "text")
-set(allowed_ui "console;text;model")
-set(allowed_ansi "text")
-set(allowed_platform/posix "ansi;console;ui;text;model")
-set(allowed_platform/windows "console;ui;text;model")
-set(allowed_platform/web "console;ui;text;model")
-set(layers model text console ui ansi platform/posix platform/windows platform/web)
+if(NOT DEFINED RULES OR NOT EXISTS "${RULES}")
+  message(FATAL_ERROR "No rules of the layers (RULES=${RULES}): configure a build first, then "
+                      "pass its layer_rules.cmake")
+endif()
+include(${RULES})
 
 # The folder of LAYERS that PATH lies in, or "" when it lies in none.
 function(layer_of path layers result)
@@ -41,13 +39,15 @@ foreach(file IN LISTS files)
   if(file MATCHES "_test\\.cpp$")
     list(APPEND may testing)
   endif()
-  file(STRINGS ${ROOT}/src/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${ROOT}/src/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
     layer_of("${header}" "${layers};testing" target)
     if(target STREQUAL "")
-      message(SEND_ERROR "src/${file}: includes \"${header}\", which names no layer")
-      set(broken 1)
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"")
+        message(SEND_ERROR "src/${file}: includes \"${header}\", which names no layer")
+        set(broken 1)
+      endif()
     elseif(NOT target IN_LIST may)
       if(allowed_${layer} STREQUAL "")
         set(rule "${layer} uses the standard library only")
@@ -58,11 +58,12 @@ foreach(file IN LISTS files)
       if(target STREQUAL "testing")
         set(rule "only tests include testing/")
       endif()
-      message(SEND_ERROR "src/${file}: includes \"${header}\": ${rule}")
+      message(SEND_ERROR "src/${file}: includes ${header}: ${rule}")
       set(broken 1)
     endif()
   endforeach()
 endforeach()
 if(broken)
-  message(FATAL_ERROR "An include runs against the layers (the rules are in cmake/CheckLayers.cmake)")
+  message(FATAL_ERROR "An include runs against the layers (the rules are the LINKS of the "
+                      "qolt_layer calls, in each folder's CMakeLists.txt)")
 endif()

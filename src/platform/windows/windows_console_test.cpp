@@ -237,13 +237,13 @@ TEST_F(WindowsConsole, ADoubleClickOnAMenuChoiceBringsItsBoardAllCovered) {
     for (int y = 1; y <= 20; ++y) {
         for (int x = 1; x <= 20; ++x) rows += shown(y, x + 5).Char.UnicodeChar;  // NOLINT(*-union-access)
     }
-    const WORD cursor = shown(1, 7).Attributes;
+    const WORD cursor_cell = shown(1, 7).Attributes;
     type({key_event(true, VK_ESCAPE, 1, 0)});
     game.join();
     EXPECT_TRUE(board);
     EXPECT_EQ(ending, Ending::LEFT);
     EXPECT_EQ(rows, std::wstring(400, L'#'));
-    EXPECT_EQ(cursor & 0x0F, FOREGROUND_RED);
+    EXPECT_EQ(cursor_cell & 0x0F, FOREGROUND_RED);
     backend.reset();
     expect_given_back();
 }
