@@ -22,7 +22,7 @@ using testing::terminal_configs;
 using testing::TerminalConfig;
 
 Cell make_cell(std::uint8_t ch, int fg = 7, int bg = 0, bool blink = false) {
-    return Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15), blink};
+    return Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 7), blink};
 }
 
 struct Change {

@@ -45,13 +45,13 @@ void RunSearch::write_run(TerminalState& state, const Run& run, const Screen& ta
     int col = run.first;
     while (col <= run.last) {
         const Cell& cell = target.cell(row, col);
-        if (!shows_blank(cell)) {
+        if (!sent_blank(cell)) {
             col = write_glyphs(state, row, col, run.last, target, out) + 1;
             continue;
         }
         int end = col;
-        while (end < run.last && shows_blank(target.cell(row, end + 1)) &&
-               target.cell(row, end + 1).bg == cell.bg)
+        while (end < run.last && sent_blank(target.cell(row, end + 1)) &&
+               sent_bg(target.cell(row, end + 1)) == sent_bg(cell))
             ++end;
         if (erase_.write_blanks(state, row, col, end, run.last, target, out)) {
             for (std::size_t i = 0; i < runs.size(); ++i)
@@ -137,28 +137,27 @@ void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
     try_order(greedy);
 }
 
-int RunSearch::find_runs(const Screen& target, std::span<const Cell> shown, const Cell* base,
+int RunSearch::find_runs(const Screen& target, const Screen* shown, const Cell* base, RowMask rows,
                          std::vector<Run>& runs) const {
     // Runs of one look each, so that the order search may write a run of one colour
     // before the one to its left.
     int count = 0;
     for (int row = 1; row <= setup_.rows_shown; ++row) {
-        for (int col = 1; col <= Screen::COLS; ++col) {
-            const Cell& wanted = target.cell(row, col);
-            bool differs = true;
+        if ((rows & row_bit(row)) == 0) continue;
+        const Cell* wanted = target.row_cells(row);
+        const Cell* was = shown != nullptr ? shown->row_cells(row) : nullptr;
+        for (int col = 0; col < Screen::COLS; ++col) {
             if (base != nullptr) {
-                differs = !glyphs_.looks_same(*base, wanted);
-            } else if (!shown.empty()) {
-                const auto at = static_cast<std::size_t>((row - 1) * Screen::COLS + (col - 1));
-                differs = !glyphs_.looks_same(shown[at], wanted);
+                if (glyphs_.looks_same(*base, wanted[col])) continue;
+            } else if (was != nullptr && glyphs_.looks_same(was[col], wanted[col])) {
+                continue;
             }
-            if (!differs) continue;
             ++count;
-            if (!runs.empty() && runs.back().row == row && runs.back().last == col - 1 &&
-                glyphs_.same_pen(target.cell(row, col - 1), wanted)) {
-                runs.back().last = col;
+            if (!runs.empty() && runs.back().row == row && runs.back().last == col &&
+                glyphs_.same_pen(wanted[col - 1], wanted[col])) {
+                runs.back().last = col + 1;
             } else {
-                runs.push_back(Run{row, col, col});
+                runs.push_back(Run{row, col + 1, col + 1});
             }
         }
     }

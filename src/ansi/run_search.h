@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,11 @@
 #include "text/screen.h"
 
 namespace qolt {
+
+// A set of the screen's rows, one bit a row.
+using RowMask = std::uint32_t;
+inline constexpr RowMask row_bit(int row) { return RowMask{1} << (row - 1); }
+inline constexpr RowMask ALL_ROWS = (RowMask{1} << Screen::ROWS) - 1;
 
 // Consecutive cells of one row and one look that differ from what the terminal shows.
 struct Run {
@@ -36,9 +41,9 @@ public:
               const ErasePlanner& erase)
         : setup_(setup), glyphs_(glyphs), motion_(motion), erase_(erase) {}
 
-    // The changed runs against `shown` (the area's cells, row by row; every cell when it is
-    // empty), or against `base` everywhere when that is given; the number of cells changed.
-    int find_runs(const Screen& target, std::span<const Cell> shown, const Cell* base,
+    // The changed runs of the `rows` chosen against `shown` (every cell when it is null), or
+    // against `base` everywhere when that is given; the number of cells changed.
+    int find_runs(const Screen& target, const Screen* shown, const Cell* base, RowMask rows,
                   std::vector<Run>& runs) const;
     // The cheapest order found for the plan's runs: its bytes and the state they leave.
     void plan_order(RunPlan& plan, const Screen& target) const;

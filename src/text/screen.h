@@ -14,18 +14,17 @@
 
 namespace qolt {
 
-// Three bytes: the character, both colours in one, and the blink. Every copy of the screen
-// (the model, what the terminal shows, the last one presented) is 6 B.
+// Two bytes: the character, and both colours with the blink in one. Every copy of the screen
+// (the model, what the terminal shows) is 4 kB, and rows compare as plain memory.
 struct Cell {
     std::uint8_t ch = ' ';                 // code page 437
     std::uint8_t fg : 4 = palette::GREY;   // 0-15
-    std::uint8_t bg : 4 = palette::BLACK;  // 0-7 in the model; a solid block sent as a blank
-                                           // takes its foreground's 0-15
-    bool blink = false;
+    std::uint8_t bg : 3 = palette::BLACK;  // 0-7
+    bool blink : 1 = false;
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
-static_assert(sizeof(Cell) == 3);
+static_assert(sizeof(Cell) == 2);
 
 // Whether the cell shows as an empty space, so that only its background is seen: the
 // space, and character 0, whose code page 437 glyph is a space too. The encoder asks this
@@ -62,6 +61,8 @@ public:
 
     const Cell& cell(int row, int col) const { return cells_[index(row, col)]; }
     Cell& cell(int row, int col) { return cells_[index(row, col)]; }
+    // The 80 cells of `row`, in order.
+    const Cell* row_cells(int row) const { return &cells_[index(row, 1)]; }
     int cursor_row() const { return cursor_row_; }
     // 81 after a character was written in column 80: past the row's end.
     int cursor_col() const { return cursor_col_; }
