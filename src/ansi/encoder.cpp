@@ -55,8 +55,8 @@ std::uint32_t ScreenEncoder::rows_changed(const Screen& model) const {
     if (!cells_known_) return ALL_ROWS;
     RowMask rows = 0;
     for (int row = 1; row <= setup_.rows_shown; ++row)
-        if (std::memcmp(model.row_cells(row), shown_.row_cells(row), sizeof(Cell) * Screen::COLS) !=
-            0)
+        if (std::memcmp(model.row_cells(row).data(), shown_.row_cells(row).data(),
+                        sizeof(Cell) * Screen::COLS) != 0)
             rows |= row_bit(row);
     return rows;
 }
@@ -105,7 +105,8 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
 
     for (int row = 1; row <= setup_.rows_shown; ++row)
         if ((rows & row_bit(row)) != 0)
-            std::memcpy(&shown_.cell(row, 1), target.row_cells(row), sizeof(Cell) * Screen::COLS);
+            std::memcpy(&shown_.cell(row, 1), target.row_cells(row).data(),
+                        sizeof(Cell) * Screen::COLS);
     if (changed > 0) shown_blank_.reset();
     cells_known_ = true;
     if (want_visible && visibility_ != Visibility::VISIBLE) {

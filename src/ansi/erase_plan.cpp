@@ -54,7 +54,7 @@ bool ErasePlanner::write_blanks(TerminalState& state, int row, int col, int end,
         } else if (caps.erase_chars) {
             bytes += csi_count(count, 'X');
             if (end < run_last) {
-                bytes += motion_.horizontal(row, col, end + 1, erased.pen, true, target);
+                motion_.horizontal(row, col, end + 1, erased.pen, true, target, &bytes);
                 erased.col = end + 1;
             }
             better = bytes.size() < best.size();

@@ -53,9 +53,14 @@ private:
     int write_glyphs(TerminalState& state, int row, int col, int run_last, const Screen& target,
                      std::string& out) const;
     void write_run(TerminalState& state, const Run& run, const Screen& target,
-                   std::vector<Run>& runs, std::vector<bool>& done, std::string& out) const;
-    std::string play(const RunPlan& plan, const std::vector<std::size_t>& order,
-                     TerminalState& state, const Screen& target) const;
+                   const std::vector<Run>& runs, std::vector<char>& done, std::string& out) const;
+    // The plan's bytes in this order into `out`, and the state they leave.
+    void play(const RunPlan& plan, const std::vector<std::size_t>& order, TerminalState& state,
+              const Screen& target, std::string& out) const;
+    // The colour change and the motion to the run's first cell, counted, not written.
+    std::size_t reach_estimate(const TerminalState& state, const Run& run,
+                               const Screen& target) const;
+    std::vector<std::size_t> estimated_order(const RunPlan& plan, const Screen& target) const;
 
     const EncoderSetup& setup_;
     const GlyphRules& glyphs_;

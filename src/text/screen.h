@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,10 @@ static_assert(sizeof(Cell) == 2);
 
 // Whether the cell shows as an empty space, so that only its background is seen: the
 // space, and character 0, whose code page 437 glyph is a space too. The encoder asks this
-// of every cell of every frame, so it is inline.
-inline bool shows_blank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
+// of every changed cell, so it is inline even where the build is made small.
+[[gnu::always_inline]] inline bool shows_blank(const Cell& cell) {
+    return cell.ch == ' ' || cell.ch == 0;
+}
 
 class Screen {
 public:
@@ -62,7 +65,9 @@ public:
     const Cell& cell(int row, int col) const { return cells_[index(row, col)]; }
     Cell& cell(int row, int col) { return cells_[index(row, col)]; }
     // The 80 cells of `row`, in order.
-    const Cell* row_cells(int row) const { return &cells_[index(row, 1)]; }
+    std::span<const Cell, COLS> row_cells(int row) const {
+        return std::span<const Cell, COLS>(&cells_[index(row, 1)], COLS);
+    }
     int cursor_row() const { return cursor_row_; }
     // 81 after a character was written in column 80: past the row's end.
     int cursor_col() const { return cursor_col_; }
