@@ -82,8 +82,18 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
     const int changed =
         search.find_runs(target, cells_known_ ? &shown_ : nullptr, nullptr, rows, plan.runs);
     search.plan_order(plan, target);
+    // What every glyph of the screen needs, once it is all erased: a quick test of whether
+    // erasing all first can be worth a search.
+    std::size_t least_glyphs = ERASE_DISPLAY.size();
+    for (int row = 1; row <= setup_.rows_shown; ++row) {
+        auto& least = row_least_[static_cast<std::size_t>(row - 1)];
+        if ((rows & row_bit(row)) != 0)
+            least = static_cast<std::uint16_t>(
+                search.least_cells_bytes(target, row, 1, Screen::COLS, false));
+        least_glyphs += least;
+    }
     bool erased_all = false;
-    if (erase.may_erase_all(changed)) {
+    if (erase.may_erase_all(changed) && least_glyphs < plan.bytes.size()) {
         // Everything erased in one background, then the rest written.
         RunPlan& erased = erased_;
         erased.prefix.clear();
@@ -95,8 +105,11 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
         // after a clear is not searched twice.
         if (!(erased.start == state_ && shown_blank_ && glyphs.looks_same(*shown_blank_, blank))) {
             search.find_runs(target, nullptr, &blank, ALL_ROWS, erased.runs);
-            search.plan_order(erased, target);
-            erased_all = erased.bytes.size() < plan.bytes.size();
+            // Not searched when it cannot come out shorter, as after a small change.
+            if (search.least_bytes(erased, target) < plan.bytes.size()) {
+                search.plan_order(erased, target);
+                erased_all = erased.bytes.size() < plan.bytes.size();
+            }
         }
     }
     const RunPlan& chosen = erased_all ? erased_ : plan;

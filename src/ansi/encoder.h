@@ -2,6 +2,7 @@
 // writes only what differs, in the fewest bytes the terminal's repertoire allows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ private:
     // What the terminal shows: the cells of the last screen encoded, as the model had them.
     Screen shown_;
     bool cells_known_ = false;
+    // For each row of what the terminal shows, fewer bytes than its glyphs need.
+    std::array<std::uint16_t, Screen::ROWS> row_least_{};
     // Every cell known to show as this blank, as after a clear.
     std::optional<Cell> shown_blank_;
     State state_;

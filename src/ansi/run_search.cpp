@@ -76,14 +76,7 @@ void RunSearch::play(const RunPlan& plan, const std::vector<std::size_t>& order,
         done[i] = 1;
         write_run(state, plan.runs[i], target, plan.runs, done, out);
     }
-    if (target.cursor_visible()) {
-        const int row = std::min(target.cursor_row(), setup_.rows_shown);
-        const int col = std::min(target.cursor_col(), Screen::COLS);
-        motion_.to(state, row, col, state.pen, target, &out);
-        state.row = row;
-        state.col = col;
-        state.cursor_known = true;
-    }
+    finish(state, target, out);
 }
 
 std::size_t RunSearch::reach_estimate(const TerminalState& state, const Run& run,
@@ -92,19 +85,27 @@ std::size_t RunSearch::reach_estimate(const TerminalState& state, const Run& run
     return sgr_size(state.known_pen(), need) + motion_.size_to(state, run.row, run.first, target);
 }
 
-std::vector<std::size_t> RunSearch::estimated_order(const RunPlan& plan,
-                                                    const Screen& target) const {
+void RunSearch::finish(TerminalState& state, const Screen& target, std::string& out) const {
+    if (!target.cursor_visible()) return;
+    const int row = std::min(target.cursor_row(), setup_.rows_shown);
+    const int col = std::min(target.cursor_col(), Screen::COLS);
+    motion_.to(state, row, col, state.pen, target, &out);
+    state.row = row;
+    state.col = col;
+    state.cursor_known = true;
+}
+
+void RunSearch::play_nearest(const RunPlan& plan, TerminalState& state, const Screen& target,
+                             std::string& out) const {
     const std::size_t n = plan.runs.size();
-    std::vector<std::size_t> order;
-    order.reserve(n);
+    out = plan.prefix;
+    state = plan.start;
     std::vector<char> done(n, 0);
-    TerminalState state = plan.start;
-    std::string scratch;
     for (;;) {
         std::size_t best = n;
         std::size_t best_size = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (done[i]) continue;
+            if (done[i] != 0) continue;
             const std::size_t size = reach_estimate(state, plan.runs[i], target);
             if (best == n || size < best_size) {
                 best = i;
@@ -112,12 +113,10 @@ std::vector<std::size_t> RunSearch::estimated_order(const RunPlan& plan,
             }
         }
         if (best == n) break;
-        order.push_back(best);
         done[best] = 1;
-        scratch.clear();
-        write_run(state, plan.runs[best], target, plan.runs, done, scratch);
+        write_run(state, plan.runs[best], target, plan.runs, done, out);
     }
-    return order;
+    finish(state, target, out);
 }
 
 void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
@@ -141,8 +140,15 @@ void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
         return;
     }
     if (n > ESTIMATED_RUNS) return;
-    // The nearest next run each time, by the colour change and motion to it as counted.
-    try_order(estimated_order(plan, target));
+    {
+        // The nearest next run each time, by the colour change and motion to it as counted.
+        TerminalState end;
+        play_nearest(plan, end, target, bytes);
+        if (bytes.size() < plan.bytes.size()) {
+            std::swap(plan.bytes, bytes);
+            plan.end = end;
+        }
+    }
     if (n > GREEDY_RUNS) return;
 
     // The cheapest next run each time, each written out in full.
@@ -176,6 +182,39 @@ void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
         std::swap(done, best_done);
     }
     try_order(greedy);
+}
+
+std::size_t RunSearch::least_cells_bytes(const Screen& target, int row, int first, int last,
+                                         bool blanks_count) const {
+    // Cells need their glyphs, or a repeat of them, or an erase; the motions and colour
+    // changes between runs are not counted, for a run may start where the last one left
+    // the cursor in the pen it needs.
+    std::size_t least = 0;
+    int col = first;
+    while (col <= last) {
+        const Cell& cell = target.cell(row, col);
+        int end = col;
+        while (end < last && target.cell(row, end + 1) == cell) ++end;
+        const auto count = static_cast<std::size_t>(end - col + 1);
+        if (sent_blank(cell)) {
+            if (blanks_count) least += std::min<std::size_t>(count, ERASE_LINE_END.size());
+        } else {
+            const std::size_t glyph = glyphs_.size(cell);
+            std::size_t bytes = count * glyph;
+            if (setup_.caps.repeat && (glyph == 1 || setup_.caps.repeat_beyond_ascii) && count > 1)
+                bytes = std::min(bytes, glyph + csi_count_size(static_cast<int>(count) - 1));
+            least += bytes;
+        }
+        col = end + 1;
+    }
+    return least;
+}
+
+std::size_t RunSearch::least_bytes(const RunPlan& plan, const Screen& target) const {
+    std::size_t least = plan.prefix.size();
+    for (const Run& run : plan.runs)
+        least += least_cells_bytes(target, run.row, run.first, run.last, true);
+    return least;
 }
 
 int RunSearch::find_runs(const Screen& target, const Screen* shown, const Cell* base, RowMask rows,

@@ -45,6 +45,11 @@ public:
     // against `base` everywhere when that is given; the number of cells changed.
     int find_runs(const Screen& target, const Screen* shown, const Cell* base, RowMask rows,
                   std::vector<Run>& runs) const;
+    // Fewer bytes than any order of the plan's runs can take.
+    std::size_t least_bytes(const RunPlan& plan, const Screen& target) const;
+    // Fewer bytes than writing these cells can take, their blanks counted or taken as free.
+    std::size_t least_cells_bytes(const Screen& target, int row, int first, int last,
+                                  bool blanks_count) const;
     // The cheapest order found for the plan's runs: its bytes and the state they leave.
     void plan_order(RunPlan& plan, const Screen& target) const;
 
@@ -60,7 +65,11 @@ private:
     // The colour change and the motion to the run's first cell, counted, not written.
     std::size_t reach_estimate(const TerminalState& state, const Run& run,
                                const Screen& target) const;
-    std::vector<std::size_t> estimated_order(const RunPlan& plan, const Screen& target) const;
+    // The plan's runs, the nearest next one each time by reach_estimate, into `out`.
+    void play_nearest(const RunPlan& plan, TerminalState& state, const Screen& target,
+                      std::string& out) const;
+    // The cursor to where the target shows it, if it shows.
+    void finish(TerminalState& state, const Screen& target, std::string& out) const;
 
     const EncoderSetup& setup_;
     const GlyphRules& glyphs_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,10 @@ struct Cell {
     std::uint8_t bg : 3 = palette::BLACK;  // 0-7
     bool blink : 1 = false;
 
-    friend bool operator==(const Cell&, const Cell&) = default;
+    // As two bytes at once: every bit of the two is a field's.
+    [[gnu::always_inline]] friend bool operator==(const Cell& a, const Cell& b) {
+        return std::bit_cast<std::uint16_t>(a) == std::bit_cast<std::uint16_t>(b);
+    }
 };
 static_assert(sizeof(Cell) == 2);
 
