@@ -3,10 +3,10 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,7 +26,11 @@ struct Cell {
 
     // As two bytes at once: every bit of the two is a field's.
     [[gnu::always_inline]] friend bool operator==(const Cell& a, const Cell& b) {
-        return std::bit_cast<std::uint16_t>(a) == std::bit_cast<std::uint16_t>(b);
+        std::uint16_t x = 0;
+        std::uint16_t y = 0;
+        std::memcpy(&x, &a, sizeof x);
+        std::memcpy(&y, &b, sizeof y);
+        return x == y;
     }
 };
 static_assert(sizeof(Cell) == 2);
