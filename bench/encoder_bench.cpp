@@ -122,6 +122,19 @@ void open_cross(benchmark::State& state, const TerminalCaps& caps, std::int16_t 
     encode_change(state, rig.backend.encoder, rig.console.screen());
 }
 
+// A cross on the smallest board of the menu, opened from its middle (or the first mine-free
+// cell to its right).
+void open_cross_10x10(benchmark::State& state, const TerminalCaps& caps) {
+    Rig rig(Board{10, 10, 25}, caps);
+    rig.draw();
+    for (int i = 0; i < 4; ++i) rig.move(1, 0);
+    for (int i = 0; i < 4; ++i) rig.move(0, 1);
+    while (rig.game.mine_grid(to_index(rig.game.state.cursor_x), 5) == MINE_MARK) rig.move(1, 0);
+    rig.game.open_cell();
+    rig.game.redraw_cursor();
+    encode_change(state, rig.backend.encoder, rig.console.screen());
+}
+
 // Opening a mine at (30, 10) or the first to its right: every mine of the board shown.
 void loss(benchmark::State& state, const TerminalCaps& caps) {
     Rig rig(Board{69, 23, MINES}, caps);
@@ -233,6 +246,7 @@ void register_all() {
             [](benchmark::State& s, const TerminalCaps& c) { open_cross(s, c, 0); });
         add("open_cross_200_mines",
             [](benchmark::State& s, const TerminalCaps& c) { open_cross(s, c, MINES); });
+        add("open_cross_10x10", open_cross_10x10);
         add("loss_200_mines", loss);
         add("largest_board_over_menu", largest_board_over_menu);
         add("title_after_clear", title_after_clear);
