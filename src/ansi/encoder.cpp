@@ -61,8 +61,8 @@ std::uint32_t ScreenEncoder::rows_changed(const Screen& model) const {
     return rows;
 }
 
-void ScreenEncoder::encode(const Screen& target, std::string& out) {
-    const bool want_visible = target.cursor_visible();
+void ScreenEncoder::encode(const Screen& model, std::string& out) {
+    const bool want_visible = model.cursor_visible();
     // Hidden first, so that the cursor does not flicker over the cells being written.
     if (!want_visible && visibility_ != Visibility::HIDDEN) {
         out += HIDE_CURSOR;
@@ -74,14 +74,14 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
     const ErasePlanner erase{setup_, glyphs, motion};
     const RunSearch search{setup_, glyphs, motion, erase};
 
-    const RowMask rows = rows_changed(target);
+    const RowMask rows = rows_changed(model);
     RunPlan& plan = plan_;
     plan.prefix.clear();
     plan.runs.clear();
     plan.start = state_;
     const int changed =
-        search.find_runs(target, cells_known_ ? &shown_ : nullptr, nullptr, rows, plan.runs);
-    search.plan_order(plan, target);
+        search.find_runs(model, cells_known_ ? &shown_ : nullptr, nullptr, rows, plan.runs);
+    search.plan_order(plan, model);
     // What every glyph of the screen needs, once it is all erased: a quick test of whether
     // erasing all first can be worth a search.
     std::size_t least_glyphs = ERASE_DISPLAY.size();
@@ -89,7 +89,7 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
         auto& least = row_least_[static_cast<std::size_t>(row - 1)];
         if ((rows & row_bit(row)) != 0)
             least = static_cast<std::uint16_t>(
-                search.least_cells_bytes(target, row, 1, Screen::COLS, false));
+                search.least_cells_bytes(model, row, 1, Screen::COLS, false));
         least_glyphs += least;
     }
     bool erased_all = false;
@@ -99,15 +99,15 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
         erased.prefix.clear();
         erased.runs.clear();
         erased.start = state_;
-        const Cell blank = erase.erase_all(target, erased.start, erased.prefix);
+        const Cell blank = erase.erase_all(model, erased.start, erased.prefix);
         // Over a screen that shows this blank everywhere already, in the state the erase
         // leaves, the search would find the very same writes after it: the first frame
         // after a clear is not searched twice.
         if (!(erased.start == state_ && shown_blank_ && glyphs.looks_same(*shown_blank_, blank))) {
-            search.find_runs(target, nullptr, &blank, ALL_ROWS, erased.runs);
+            search.find_runs(model, nullptr, &blank, ALL_ROWS, erased.runs);
             // Not searched when it cannot come out shorter, as after a small change.
-            if (search.least_bytes(erased, target) < plan.bytes.size()) {
-                search.plan_order(erased, target);
+            if (search.least_bytes(erased, model) < plan.bytes.size()) {
+                search.plan_order(erased, model);
                 erased_all = erased.bytes.size() < plan.bytes.size();
             }
         }
@@ -118,7 +118,7 @@ void ScreenEncoder::encode(const Screen& target, std::string& out) {
 
     for (int row = 1; row <= setup_.rows_shown; ++row)
         if ((rows & row_bit(row)) != 0)
-            std::memcpy(&shown_.cell(row, 1), target.row_cells(row).data(),
+            std::memcpy(&shown_.cell(row, 1), model.row_cells(row).data(),
                         sizeof(Cell) * Screen::COLS);
     if (changed > 0) shown_blank_.reset();
     cells_known_ = true;

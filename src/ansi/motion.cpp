@@ -46,6 +46,17 @@ std::size_t Motion::vertical(int from_row, int to_row, std::string* out) const {
     return best;
 }
 
+std::size_t Motion::over_size(int row, int from_col, int to_col, const Pen& pen,
+                              const Screen& target, std::size_t below) const {
+    std::size_t size = 0;
+    for (int col = from_col; col < to_col; ++col) {
+        const Cell& cell = target.cell(row, col);
+        size += glyphs_.size(cell);
+        if (!glyphs_.pen_shows(pen, cell) || size >= below) return 0;
+    }
+    return size;
+}
+
 std::size_t Motion::horizontal(int row, int from_col, int to_col, const Pen& pen, bool pen_known,
                                const Screen& target, std::string* out) const {
     if (to_col == from_col) return 0;
@@ -71,18 +82,11 @@ std::size_t Motion::horizontal(int row, int from_col, int to_col, const Pen& pen
         best = csi_count_size(to_col - from_col);
         // The cells on the way may be written as the model has them with the present pen
         // for less than a motion costs.
-        if (pen_known) {
-            std::size_t size = 0;
-            bool fits = true;
-            for (int col = from_col; col < to_col && fits; ++col) {
-                const Cell& cell = target.cell(row, col);
-                size += glyphs_.size(cell);
-                fits = glyphs_.pen_shows(pen, cell) && size < best;
-            }
-            if (fits) {
-                form = Form::OVER;
-                best = size;
-            }
+        const std::size_t over =
+            pen_known ? over_size(row, from_col, to_col, pen, target, best) : 0;
+        if (over != 0) {
+            form = Form::OVER;
+            best = over;
         }
     }
     if (setup_.caps.column_absolute && csi_count_size(to_col) < best) {

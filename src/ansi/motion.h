@@ -47,6 +47,11 @@ public:
     }
 
 private:
+    // The size of writing the cells from `from_col` up to `to_col` over again with `pen`,
+    // when that pen shows them all and it is under `below`; 0 otherwise.
+    std::size_t over_size(int row, int from_col, int to_col, const Pen& pen, const Screen& target,
+                          std::size_t below) const;
+
     const EncoderSetup& setup_;
     const GlyphRules& glyphs_;
 };

@@ -72,7 +72,7 @@ void RunSearch::play(const RunPlan& plan, const std::vector<std::size_t>& order,
     state = plan.start;
     std::vector<char> done(plan.runs.size(), 0);
     for (std::size_t i : order) {
-        if (done[i]) continue;
+        if (done[i] != 0) continue;
         done[i] = 1;
         write_run(state, plan.runs[i], target, plan.runs, done, out);
     }
@@ -163,7 +163,7 @@ void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
         std::size_t best_size = 0;
         TerminalState best_state;
         for (std::size_t i = 0; i < n; ++i) {
-            if (done[i]) continue;
+            if (done[i] != 0) continue;
             TerminalState trial = state;
             trial_done = done;
             trial_done[i] = 1;
