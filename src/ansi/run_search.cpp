@@ -225,13 +225,11 @@ int RunSearch::find_runs(const Screen& target, const Screen* shown, const Cell* 
     for (int row = 1; row <= setup_.rows_shown; ++row) {
         if ((rows & row_bit(row)) == 0) continue;
         const std::span<const Cell, Screen::COLS> wanted = target.row_cells(row);
+        const bool known = base != nullptr || shown != nullptr;
         for (std::size_t col = 0; col < Screen::COLS; ++col) {
-            if (base != nullptr) {
-                if (glyphs_.looks_same(*base, wanted[col])) continue;
-            } else if (shown != nullptr &&
-                       glyphs_.looks_same(shown->row_cells(row)[col], wanted[col])) {
+            if (known && glyphs_.looks_same(base != nullptr ? *base : shown->row_cells(row)[col],
+                                            wanted[col]))
                 continue;
-            }
             ++count;
             const int at = static_cast<int>(col) + 1;
             if (!runs.empty() && runs.back().row == row && runs.back().last == at - 1 &&
