@@ -48,10 +48,12 @@ void ScreenEncoder::clear(std::string& out) {
             for (int col = 1; col <= Screen::COLS; ++col) shown_.cell(row, col) = blank;
         cells_known_ = true;
         shown_blank_ = blank;
+        // A blank row needs no glyph at all.
+        row_least_.fill(0);
     }
 }
 
-std::uint32_t ScreenEncoder::rows_changed(const Screen& model) const {
+RowMask ScreenEncoder::rows_changed(const Screen& model) const {
     if (!cells_known_) return ALL_ROWS;
     RowMask rows = 0;
     for (int row = 1; row <= setup_.rows_shown; ++row)

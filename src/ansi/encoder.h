@@ -56,7 +56,7 @@ public:
 private:
     // The rows whose cells differ from what the terminal shows, as plain memory: rows that
     // differ only in how a blank's foreground is kept still count.
-    std::uint32_t rows_changed(const Screen& model) const;
+    RowMask rows_changed(const Screen& model) const;
 
     EncoderSetup setup_;
     // What the terminal shows: the cells of the last screen encoded, as the model had them.
