@@ -22,18 +22,11 @@ std::size_t digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // CSI, the count unless it is 1, the final byte.
 std::size_t csi(int n) { return 3 + (n == 1 ? 0 : digits(n)); }
 
-bool blank(const Cell& cell) { return cp437_to_unicode(cell.ch) == U' '; }
-
 // A full block that does not blink goes out as a blank on its colour, solid in any font.
-Screen as_sent(const Screen& screen) {
-    Screen sent = screen;
-    for (int row = 1; row <= Screen::ROWS; ++row) {
-        for (int col = 1; col <= Screen::COLS; ++col) {
-            Cell& cell = sent.cell(row, col);
-            if (cell.ch == 219 && !cell.blink) cell = Cell{' ', cell.fg, cell.fg, false};
-        }
-    }
-    return sent;
+bool solid(const Cell& cell) { return cell.ch == 219 && !cell.blink; }
+bool blank(const Cell& cell) { return cp437_to_unicode(cell.ch) == U' ' || solid(cell); }
+std::uint8_t bg_of(const Cell& cell) {
+    return static_cast<std::uint8_t>(solid(cell) ? cell.fg : cell.bg);
 }
 
 struct Segment {
@@ -49,13 +42,13 @@ public:
     Model(const FloorTerminal& terminal, const Screen& target) : t_(terminal), target_(target) {}
 
     std::size_t glyph(const Cell& cell) const {
-        if (!t_.utf8) return 1;
+        if (!t_.utf8 || solid(cell)) return 1;
         const char32_t cp = cp437_to_unicode(cell.ch);
         return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
     }
 
     Pen pen_of(const Cell& cell, const Pen& from) const {
-        if (blank(cell)) return Pen{from.fg, cell.bg, false, false};
+        if (blank(cell)) return Pen{from.fg, bg_of(cell), false, false};
         return Pen{cell.fg, cell.bg, cell.blink, !t_.utf8 && cell.ch == 219};
     }
 
@@ -67,7 +60,7 @@ public:
     }
 
     bool same_look(const Cell& a, const Cell& b) const {
-        if (blank(a) || blank(b)) return blank(a) == blank(b) && a.bg == b.bg;
+        if (blank(a) || blank(b)) return blank(a) == blank(b) && bg_of(a) == bg_of(b);
         return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink && shown_char(a) == shown_char(b);
     }
 
@@ -177,7 +170,7 @@ public:
             return bytes;
         }
         const int count = seg.last - seg.first + 1;
-        const Pen erase{s.pen_known ? s.pen.fg : std::uint8_t{7}, first.bg, false, false};
+        const Pen erase{s.pen_known ? s.pen.fg : std::uint8_t{7}, bg_of(first), false, false};
         State spaces = s;
         std::size_t best = enter(spaces, seg.row, seg.first, pen_of(first, spaces.pen));
         best += t_.caps.repeat && count > 1
@@ -231,7 +224,7 @@ std::vector<Segment> segments(const Model& model, const Screen& target, int rows
                 seg.to_row_end = true;
                 for (int c = col; c <= Screen::COLS && seg.to_row_end; ++c) {
                     const Cell& rest = target.cell(row, c);
-                    seg.to_row_end = blank(rest) && rest.bg == cell.bg;
+                    seg.to_row_end = blank(rest) && bg_of(rest) == bg_of(cell);
                 }
             }
             out.push_back(seg);
@@ -328,13 +321,8 @@ std::size_t best_order(const Model& model, const std::vector<Segment>& segs, con
 
 }  // namespace
 
-std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown_model,
-                        const State& state, std::optional<bool> cursor_visible,
-                        const Screen& target_model) {
-    const Screen target = as_sent(target_model);
-    std::optional<Screen> shown_sent;
-    if (shown_model != nullptr) shown_sent = as_sent(*shown_model);
-    const Screen* shown = shown_sent ? &*shown_sent : nullptr;
+std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown, const State& state,
+                        std::optional<bool> cursor_visible, const Screen& target) {
     const Model model(terminal, target);
     const int rows = terminal.rows_shown;
     std::size_t fixed = 0;
@@ -361,7 +349,7 @@ std::size_t floor_bytes(const FloorTerminal& terminal, const Screen* shown_model
             for (int row = 1; row <= rows; ++row) {
                 for (int col = 1; col <= Screen::COLS; ++col) {
                     const Cell& cell = target.cell(row, col);
-                    const bool is_bg = blank(cell) && cell.bg == bg;
+                    const bool is_bg = blank(cell) && bg_of(cell) == bg;
                     any = any || is_bg;
                     differs[static_cast<std::size_t>((row - 1) * Screen::COLS + col - 1)] = !is_bg;
                 }

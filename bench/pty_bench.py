@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Runs the real qolt in an 80 x 25 pseudo-terminal with scripted keys and reports what each
-action costs: bytes and write() calls, the latency of a lone Escape, wake-ups and CPU while
-waiting, start-up time and peak memory. The same figures are taken for an ncurses peer in the
-same run. Standard library only; write() calls are counted with strace.
+action costs in bytes and write() calls, and its wake-ups and CPU while waiting. The same
+figures are taken for an ncurses peer in the same run. Standard library only; write() calls
+are counted with strace, on whichever descriptor is the terminal (the game writes on the one
+it opens itself). The timed figures (start-up, the cost of a frame, Escape, own memory)
+come from the harness in C, qolt_pty_harness, which keeps Python out of the timed path.
 
     python3 bench/pty_bench.py --build build-bench
 """
@@ -31,7 +33,8 @@ class Session(PtySession):
     def __init__(self, argv, env, trace_file=None):
         if trace_file is not None:
             # -ttt: wall-clock stamps, compared with the times keys were sent.
-            argv = ["strace", "-f", "-ttt", "-e", "trace=write", "-e", "signal=none", "-o",
+            # -y: each descriptor with its file, so that writes to the terminal are told apart.
+            argv = ["strace", "-f", "-y", "-ttt", "-e", "trace=write", "-e", "signal=none", "-o",
                     trace_file, "--"] + argv
             argv[0] = shutil.which("strace") or "/usr/bin/strace"
         super().__init__(argv, env, COLS, ROWS)
@@ -72,17 +75,18 @@ class Session(PtySession):
 
 # write() calls per action, from strace's log ----------------------------------------------
 
-WRITE_LINE = re.compile(r"^(\d+)\s+(\d+\.\d+) write\((\d+), .*\) = (-?\d+)")
+WRITE_LINE = re.compile(r"^(\d+)\s+(\d+\.\d+) write\((\d+)<([^>]*)>, .*\) = (-?\d+)")
 
 
-def traced_writes(trace_file, fd=1):
-    """(wall time, bytes written) of every write() to `fd` in the log."""
+def traced_writes(trace_file):
+    """(wall time, bytes written) of every write() to a terminal in the log, whichever
+    descriptor it went through."""
     writes = []
     with open(trace_file, errors="replace") as f:
         for line in f:
             m = WRITE_LINE.match(line)
-            if m and int(m.group(3)) == fd:
-                writes.append((float(m.group(2)), max(0, int(m.group(4)))))
+            if m and (m.group(4).startswith("/dev/pts/") or m.group(4).startswith("/dev/tty")):
+                writes.append((float(m.group(2)), max(0, int(m.group(5)))))
     return writes
 
 
@@ -138,14 +142,6 @@ def summary(actions, name):
         "example": mine[0]["shown"].decode("latin-1"),
         "largest": max(mine, key=lambda a: a["bytes"])["shown"].decode("latin-1"),
     }
-
-
-def spread(values):
-    """Median, quartiles, minimum and maximum of a list of seconds, in milliseconds."""
-    ms = sorted(v * 1000 for v in values)
-    q = statistics.quantiles(ms, n=4) if len(ms) >= 2 else [ms[0]] * 3
-    return {"runs": len(ms), "median": statistics.median(ms), "q1": q[0], "q3": q[2],
-            "min": ms[0], "max": ms[-1]}
 
 
 # qolt -----------------------------------------------------------------------------------
@@ -209,46 +205,6 @@ def qolt_actions(qolt, env, tmp, mines, attempt):
     finally:
         s.close()
     return script.attribute(trace)
-
-
-def qolt_escape_and_memory(qolt, env):
-    """Escape during play on the 10 x 10 board: time from writing it to the first byte of the
-    answer and to the end of the process; peak memory just before."""
-    s = Session([qolt], env)
-    try:
-        # The 1 typed during the title chooses the board before the menu is ever shown.
-        qolt_through_title(s, key_first=b"1")
-        s.wait_for(b"#", len(s.output))
-        s.settle(quiet=0.05)
-        time.sleep(0.05)
-        memory = s.memory_kb()
-        offset = len(s.output)
-        sent, _ = s.send(b"\x1b")
-        s.wait_exit()
-        first = s.arrival(offset) if len(s.output) > offset else None
-        return {
-            "to_exit": s.exited - sent,
-            "to_first_byte": (first - sent) if first is not None else None,
-            "memory": memory,
-            "status": s.status,
-        }
-    finally:
-        s.close()
-
-
-def startup(argv, env, first_pattern):
-    """Exec to the first byte of `first_pattern`, and to the end of the first burst of output."""
-    s = Session(argv, env)
-    try:
-        found = s.wait_for(first_pattern)
-        s.settle(quiet=0.05)
-        first = s.arrival(found)
-        complete = s.chunk_starts[-1][1]
-        any_byte = s.chunk_starts[0][1]
-        return {"first_byte": any_byte - s.exec_time, "first_screen": first - s.exec_time,
-                "screen_complete": complete - s.exec_time}
-    finally:
-        s.close()
 
 
 def idle(s, seconds, pid=None):
@@ -388,29 +344,6 @@ def peer_actions(peer, env, tmp):
     return script.attribute(trace)
 
 
-def peer_escape(peer, env, runs):
-    """A lone Escape is not one of the peer's keys: it answers "Bad Input." once its terminal
-    library has decided that no sequence follows. Time from writing it to that answer."""
-    s = Session(peer_argv(peer), env)
-    latencies = []
-    try:
-        s.wait_for(PEER_SCREEN_END)
-        s.settle(quiet=0.2)
-        for _ in range(runs):
-            offset = len(s.output)
-            sent, _ = s.send(b"\x1b")
-            # The answer starts with a bell (the message stays from the first time).
-            found = s.wait_for(b"\x07", offset, timeout=5.0)
-            latencies.append(s.arrival(found) - sent)
-            s.settle(quiet=0.1)
-        memory = s.memory_kb()
-        s.send(b"q")
-        s.wait_exit()
-        return {"latencies": latencies, "memory": memory}
-    finally:
-        s.close()
-
-
 def peer_idle(peer, env, seconds):
     s = Session(peer_argv(peer), env)
     result = {}
@@ -432,11 +365,6 @@ def peer_idle(peer, env, seconds):
 
 # Report ---------------------------------------------------------------------------------
 
-def fmt_ms(d):
-    return (f"median {d['median']:.2f} ms, quartiles {d['q1']:.2f}-{d['q3']:.2f}, "
-            f"range {d['min']:.2f}-{d['max']:.2f} ({d['runs']} runs)")
-
-
 def fmt_action(d):
     if d is None:
         return "-"
@@ -454,10 +382,10 @@ def fmt_idle(d):
             f"{d['cpu_ms']:.3f} ms on CPU, over {d['seconds']:.2f} s")
 
 
-SECTIONS = ("actions", "startup", "escape", "idle", "peer", "peer-startup")
+SECTIONS = ("actions", "idle", "peer")
 
 
-def measure_qolt(args, qolt, env, tmp, sections, results, peer=None):
+def measure_qolt(args, qolt, env, tmp, sections, results):
     if "actions" in sections:
         cross_full = qolt_actions(qolt, env, tmp, 0, 0)
         typical = None
@@ -474,29 +402,6 @@ def measure_qolt(args, qolt, env, tmp, sections, results, peer=None):
         q[f"open cross, {args.mines} mines"] = summary(typical, "open cross")
         q["escape (exit)"] = summary(typical, "escape (exit)")
         results["qolt_actions"] = q
-    if "startup" in sections:
-        # With the peer's start-up asked for too, the two take turns, so that a change in the
-        # machine's load reaches both alike.
-        beside = peer if "peer-startup" in sections else None
-        starts, peer_starts = [], []
-        for _ in range(args.runs):
-            starts.append(startup([qolt], env, b"#"))
-            if beside:
-                peer_starts.append(startup(peer_argv(beside), env, b"+-"))
-        results["qolt_startup"] = {k: spread([r[k] for r in starts]) for k in starts[0]}
-        if peer_starts:
-            results["peer_startup"] = {k: spread([r[k] for r in peer_starts])
-                                       for k in peer_starts[0]}
-    if "escape" in sections:
-        escapes = [qolt_escape_and_memory(qolt, env) for _ in range(args.runs)]
-        results["qolt_escape_to_exit"] = spread([e["to_exit"] for e in escapes])
-        results["qolt_escape_to_first_byte"] = spread(
-            [e["to_first_byte"] for e in escapes if e["to_first_byte"] is not None])
-        results["qolt_exit_status"] = sorted({e["status"] for e in escapes})
-        hwm = [e["memory"]["VmHWM"] for e in escapes]
-        results["qolt_memory"] = {"VmHWM_kb_median": statistics.median(hwm),
-                                  "VmHWM_kb_min": min(hwm), "VmHWM_kb_max": max(hwm),
-                                  "runs": len(hwm)}
     if "idle" in sections:
         results["qolt_idle"], results["qolt_memory_more"] = qolt_idle(qolt, env, args.idle)
 
@@ -505,12 +410,6 @@ def measure_peer(args, peer, env, tmp, results):
     p = peer_actions(peer, env, tmp)
     results["peer_actions"] = {name: summary(p, name)
                                for name in ("cursor move", "flag", "ignored key")}
-    if "peer_startup" not in results:
-        starts = [startup(peer_argv(peer), env, b"+-") for _ in range(args.runs)]
-        results["peer_startup"] = {k: spread([r[k] for r in starts]) for k in starts[0]}
-    esc = peer_escape(peer, env, args.peer_escapes)
-    results["peer_escape"] = spread(esc["latencies"])
-    results["peer_memory"] = esc["memory"]
     results["peer_idle"] = peer_idle(peer, env, args.idle)
 
 
@@ -520,37 +419,16 @@ def report(results, show_bytes):
         print("Bytes and write() calls per action:")
         for name, d in results["qolt_actions"].items():
             print(f"  {name:34} {fmt_action(d)}")
-    if "qolt_startup" in results:
-        print("Start-up, from exec to:")
-        for name, d in results["qolt_startup"].items():
-            print(f"  {name:34} {fmt_ms(d)}")
-    if "qolt_escape_to_exit" in results:
-        print(f"Escape in play, to exit:             {fmt_ms(results['qolt_escape_to_exit'])}")
-        print(f"Escape in play, to its first byte:   "
-              f"{fmt_ms(results['qolt_escape_to_first_byte'])}")
-        print(f"Exit status after Escape:            {results['qolt_exit_status']}")
-        m = results["qolt_memory"]
-        print(f"Peak memory (VmHWM), 10 x 10 board:  median {m['VmHWM_kb_median']:g} kB, "
-              f"range {m['VmHWM_kb_min']}-{m['VmHWM_kb_max']} kB ({m['runs']} runs)")
     if "qolt_idle" in results:
         print("Waiting with no input:")
         for name, d in results["qolt_idle"].items():
             print(f"  {name:34} {fmt_idle(d)}")
         for name, m in results["qolt_memory_more"].items():
             print(f"Peak memory (VmHWM), {name}: {m['VmHWM']} kB")
-    if results.get("peer_startup") and not results.get("peer_actions"):
-        print(f"\npeer: {' '.join(peer_argv(results['peer']))}, start-up taking turns with qolt")
-        for name, d in results["peer_startup"].items():
-            print(f"  start-up, {name:24} {fmt_ms(d)}")
     if results.get("peer_actions"):
         print(f"\npeer: {' '.join(peer_argv(results['peer']))}")
         for name, d in results["peer_actions"].items():
             print(f"  {name:34} {fmt_action(d)}")
-        for name, d in results["peer_startup"].items():
-            print(f"  start-up, {name:24} {fmt_ms(d)}")
-        print(f"  Escape, to its answer:             {fmt_ms(results['peer_escape'])}")
-        m = results["peer_memory"]
-        print(f"  Peak memory:                       VmHWM {m['VmHWM']} kB (VmRSS {m['VmRSS']} kB)")
         for name, d in results["peer_idle"].items():
             print(f"  idle, {name:28} {fmt_idle(d)}")
     if show_bytes:
@@ -602,9 +480,6 @@ def main():
     add_program_arguments(parser)
     parser.add_argument("--only", default=",".join(SECTIONS),
                         help="comma-separated sections: " + ", ".join(SECTIONS))
-    parser.add_argument("--runs", type=int, default=30, help="runs for start-up and Escape")
-    parser.add_argument("--peer-escapes", type=int, default=10,
-                        help="Escapes sent to the peer (about a second each)")
     parser.add_argument("--idle", type=float, default=5.0, help="seconds of each idle sample")
     parser.add_argument("--mines", type=int, default=200,
                         help="mines on the 23 x 69 board of the traced game")
@@ -616,7 +491,7 @@ def main():
         parser.error(f"--only takes {', '.join(SECTIONS)}")
 
     qolt, peer = programs(args, "pty_bench",
-                          peer_wanted=bool(sections & {"peer", "peer-startup"}))
+                          peer_wanted="peer" in sections)
     if shutil.which("strace") is None and ("actions" in sections or "peer" in sections):
         sys.exit("pty_bench: strace is needed to count write() calls (apt-get install strace)")
 
@@ -625,7 +500,7 @@ def main():
     results = {"qolt": qolt, "peer": peer, "locale": args.locale,
                "date": time.strftime("%Y-%m-%d %H:%M:%S %z")}
     try:
-        measure_qolt(args, qolt, env, tmp, sections, results, peer)
+        measure_qolt(args, qolt, env, tmp, sections, results)
         if peer and "peer" in sections:
             measure_peer(args, peer, env, tmp, results)
     except Failure as failure:

@@ -15,6 +15,8 @@ namespace qolt::bench {
 
 class EncodingBackend : public VirtualBackend {
 public:
+    explicit EncodingBackend(const TerminalCaps& caps = {}) : encoder(true, caps) {}
+
     void present(const Screen& screen) override {
         VirtualBackend::present(screen);
         std::string bytes;
@@ -32,7 +34,8 @@ struct Board {
 
 // A game with its minefield laid from a fixed seed, nothing drawn yet.
 struct Rig {
-    explicit Rig(Board board, std::uint32_t seed = 1) {
+    explicit Rig(Board board, const TerminalCaps& caps = {}, std::uint32_t seed = 1)
+        : backend(caps) {
         game.state.board_width = board.width;
         game.state.board_height = board.height;
         game.state.bomb_count = board.mines;

@@ -56,11 +56,11 @@ private:
     static std::size_t index(int row, int col) {
         return static_cast<std::size_t>((row - 1) * Screen::COLS + (col - 1));
     }
-    // The row, less one, in the two colours' four bits each.
+    // The row, less one, in the foreground's four bits and the background's three.
     static Cell stand_in(int row) {
         const auto from = static_cast<unsigned>(row - 1);
         return Cell{0, static_cast<std::uint8_t>(from & 15U),
-                    static_cast<std::uint8_t>((from >> 4U) & 15U), true};
+                    static_cast<std::uint8_t>((from >> 4U) & 7U), true};
     }
 
     std::array<Cell, static_cast<std::size_t>(Screen::ROWS* Screen::COLS)> saved_{};

@@ -1,10 +1,10 @@
 #include "ansi/encoder.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "ansi/erase_plan.h"
 #include "ansi/glyphs.h"
-#include "ansi/run_search.h"
 
 namespace qolt {
 
@@ -33,6 +33,7 @@ void ScreenEncoder::set_geometry(int rows_shown, bool wider_than_area, bool tall
 
 void ScreenEncoder::invalidate() {
     cells_known_ = false;
+    shown_blank_.reset();
     state_ = State{};
     visibility_ = Visibility::UNKNOWN;
 }
@@ -42,33 +43,28 @@ void ScreenEncoder::clear(std::string& out) {
     const GlyphRules glyphs{setup_.utf8};
     const Motion motion{setup_, glyphs};
     if (ErasePlanner{setup_, glyphs, motion}.clear(state_, out)) {
-        shown_.fill(Cell{' ', 7, 0, false});
+        const Cell blank{' ', 7, 0, false};
+        for (int row = 1; row <= Screen::ROWS; ++row)
+            for (int col = 1; col <= Screen::COLS; ++col) shown_.cell(row, col) = blank;
         cells_known_ = true;
+        shown_blank_ = blank;
+        // A blank row needs no glyph at all.
+        row_least_.fill(0);
     }
+}
+
+RowMask ScreenEncoder::rows_changed(const Screen& model) const {
+    if (!cells_known_) return ALL_ROWS;
+    RowMask rows = 0;
+    for (int row = 1; row <= setup_.rows_shown; ++row)
+        if (std::memcmp(model.row_cells(row).data(), shown_.row_cells(row).data(),
+                        sizeof(Cell) * Screen::COLS) != 0)
+            rows |= row_bit(row);
+    return rows;
 }
 
 void ScreenEncoder::encode(const Screen& model, std::string& out) {
-    if (has_solid_blocks(model)) {
-        encode_with_solid_blocks(model, out);
-    } else {
-        encode_target(model, out);
-    }
-}
-
-void ScreenEncoder::encode_with_solid_blocks(const Screen& model, std::string& out) {
-    encode_target(with_solid_blocks(model), out);
-}
-
-bool ScreenEncoder::shows_only(const Cell& blank, const GlyphRules& glyphs) const {
-    if (!cells_known_) return false;
-    const auto cells = static_cast<std::size_t>(setup_.rows_shown * Screen::COLS);
-    for (std::size_t i = 0; i < cells; ++i)
-        if (!glyphs.looks_same(blank, shown_[i])) return false;
-    return true;
-}
-
-void ScreenEncoder::encode_target(const Screen& target, std::string& out) {
-    const bool want_visible = target.cursor_visible();
+    const bool want_visible = model.cursor_visible();
     // Hidden first, so that the cursor does not flicker over the cells being written.
     if (!want_visible && visibility_ != Visibility::HIDDEN) {
         out += HIDE_CURSOR;
@@ -80,33 +76,53 @@ void ScreenEncoder::encode_target(const Screen& target, std::string& out) {
     const ErasePlanner erase{setup_, glyphs, motion};
     const RunSearch search{setup_, glyphs, motion, erase};
 
-    RunPlan plan;
+    const RowMask rows = rows_changed(model);
+    RunPlan& plan = plan_;
+    plan.prefix.clear();
+    plan.runs.clear();
     plan.start = state_;
-    const int changed = search.find_runs(
-        target, cells_known_ ? std::span<const Cell>(shown_) : std::span<const Cell>{}, nullptr,
-        plan.runs);
-    search.plan_order(plan, target);
-    if (erase.may_erase_all(changed)) {
+    const int changed =
+        search.find_runs(model, cells_known_ ? &shown_ : nullptr, nullptr, rows, plan.runs);
+    search.plan_order(plan, model);
+    // What every glyph of the screen needs, once it is all erased: a quick test of whether
+    // erasing all first can be worth a search.
+    std::size_t least_glyphs = ERASE_DISPLAY.size();
+    for (int row = 1; row <= setup_.rows_shown; ++row) {
+        auto& least = row_least_[static_cast<std::size_t>(row - 1)];
+        if ((rows & row_bit(row)) != 0)
+            least = static_cast<std::uint16_t>(
+                search.least_cells_bytes(model, row, 1, Screen::COLS, false));
+        least_glyphs += least;
+    }
+    bool erased_all = false;
+    if (erase.may_erase_all(changed) && least_glyphs < plan.bytes.size()) {
         // Everything erased in one background, then the rest written.
-        RunPlan erased;
+        RunPlan& erased = erased_;
+        erased.prefix.clear();
+        erased.runs.clear();
         erased.start = state_;
-        const Cell blank = erase.erase_all(target, erased.start, erased.prefix);
+        const Cell blank = erase.erase_all(model, erased.start, erased.prefix);
         // Over a screen that shows this blank everywhere already, in the state the erase
         // leaves, the search would find the very same writes after it: the first frame
         // after a clear is not searched twice.
-        if (!(erased.start == state_ && shows_only(blank, glyphs))) {
-            search.find_runs(target, {}, &blank, erased.runs);
-            search.plan_order(erased, target);
-            if (erased.bytes.size() < plan.bytes.size()) plan = std::move(erased);
+        if (!(erased.start == state_ && shown_blank_ && glyphs.looks_same(*shown_blank_, blank))) {
+            search.find_runs(model, nullptr, &blank, ALL_ROWS, erased.runs);
+            // Not searched when it cannot come out shorter, as after a small change.
+            if (search.least_bytes(erased, model) < plan.bytes.size()) {
+                search.plan_order(erased, model);
+                erased_all = erased.bytes.size() < plan.bytes.size();
+            }
         }
     }
+    const RunPlan& chosen = erased_all ? erased_ : plan;
+    out += chosen.bytes;
+    state_ = chosen.end;
 
-    out += plan.bytes;
-    state_ = plan.end;
     for (int row = 1; row <= setup_.rows_shown; ++row)
-        for (int col = 1; col <= Screen::COLS; ++col)
-            shown_[static_cast<std::size_t>((row - 1) * Screen::COLS + (col - 1))] =
-                target.cell(row, col);
+        if ((rows & row_bit(row)) != 0)
+            std::memcpy(&shown_.cell(row, 1), model.row_cells(row).data(),
+                        sizeof(Cell) * Screen::COLS);
+    if (changed > 0) shown_blank_.reset();
     cells_known_ = true;
     if (want_visible && visibility_ != Visibility::VISIBLE) {
         out += SHOW_CURSOR;

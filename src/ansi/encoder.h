@@ -3,11 +3,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ansi/capabilities.h"
 #include "ansi/encoder_setup.h"
 #include "ansi/motion.h"
+#include "ansi/run_search.h"
 #include "ansi/sequences.h"
 #include "text/screen.h"
 
@@ -51,19 +54,23 @@ public:
     const State& state() const { return state_; }
 
 private:
-    // The bytes for `target`, the screen as the terminal is to show it.
-    void encode_target(const Screen& target, std::string& out);
-    // Whether every cell the terminal shows is known and looks as `blank` does.
-    bool shows_only(const Cell& blank, const GlyphRules& glyphs) const;
-    // Out of line, so that its copy of the screen is on the stack only while a screen with
-    // solid blocks is encoded.
-    [[gnu::noinline]] void encode_with_solid_blocks(const Screen& model, std::string& out);
+    // The rows whose cells differ from what the terminal shows, as plain memory: rows that
+    // differ only in how a blank's foreground is kept still count.
+    RowMask rows_changed(const Screen& model) const;
 
     EncoderSetup setup_;
-    std::array<Cell, Screen::ROWS * Screen::COLS> shown_{};
+    // What the terminal shows: the cells of the last screen encoded, as the model had them.
+    Screen shown_;
     bool cells_known_ = false;
+    // For each row of what the terminal shows, fewer bytes than its glyphs need.
+    std::array<std::uint16_t, Screen::ROWS> row_least_{};
+    // Every cell known to show as this blank, as after a clear.
+    std::optional<Cell> shown_blank_;
     State state_;
     enum class Visibility { UNKNOWN, HIDDEN, VISIBLE } visibility_ = Visibility::UNKNOWN;
+    // Kept from one frame to the next for their buffers.
+    RunPlan plan_;
+    RunPlan erased_;
 };
 
 }  // namespace qolt

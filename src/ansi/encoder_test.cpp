@@ -22,7 +22,7 @@ using testing::terminal_configs;
 using testing::TerminalConfig;
 
 Cell make_cell(std::uint8_t ch, int fg = 7, int bg = 0, bool blink = false) {
-    return Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15), blink};
+    return Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 7), blink};
 }
 
 struct Change {
@@ -477,6 +477,51 @@ TEST(ScreenEncoderProperty, DecodedBytesShowTheModel) {
             out.clear();
             encoder.encode(screen, out);
             ASSERT_EQ(out, "") << "step " << step;
+        }
+    }
+}
+
+// After a clear the encoder knows only what the clear left: the next screen goes out in the
+// same bytes as from an encoder that never showed anything else.
+TEST(ScreenEncoderProperty, AClearLeavesNothingOfWhatCameBefore) {
+    for (const TerminalConfig& config : terminal_configs()) {
+        SCOPED_TRACE(config.name);
+        std::mt19937 rng(99U + static_cast<unsigned>(config.rows * 3 + config.cols));
+        auto pick = [&rng](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(rng);
+        };
+        for (int trial = 0; trial < 20; ++trial) {
+            Screen before;
+            for (int row = 1; row <= Screen::ROWS; ++row)
+                for (int col = 1; col <= Screen::COLS; ++col)
+                    before.cell(row, col) = make_cell(static_cast<std::uint8_t>(pick(33, 126)),
+                                                      pick(0, 15), pick(0, 7));
+            // Rows blank in black, as the clear leaves them, among rows of another
+            // background with a little text: erasing all first may pay there.
+            Screen after;
+            after.set_color(pick(0, 15), pick(1, 7));
+            after.clear();
+            for (int row = 1; row <= Screen::ROWS; ++row) {
+                if (pick(0, 2) == 0) {
+                    for (int col = 1; col <= Screen::COLS; ++col)
+                        after.cell(row, col) = make_cell(' ');
+                } else if (pick(0, 3) == 0) {
+                    after.move_cursor(row, pick(1, 60));
+                    after.write("Redo from start");
+                }
+            }
+            ScreenEncoder used = encoder_for(config);
+            std::string out;
+            used.encode(before, out);
+            out.clear();
+            used.clear(out);
+            used.encode(after, out);
+            ScreenEncoder fresh = encoder_for(config);
+            std::string expected;
+            fresh.clear(expected);
+            fresh.encode(after, expected);
+            ASSERT_EQ(out.size(), expected.size()) << "trial " << trial;
+            ASSERT_EQ(out, expected) << "trial " << trial;
         }
     }
 }

@@ -17,7 +17,7 @@ constexpr int ERASE_ALL_FROM = 40;
 bool ErasePlanner::blank_to_row_end(int row, int col, std::uint8_t bg, const Screen& target) {
     for (int c = col; c <= Screen::COLS; ++c) {
         const Cell& rest = target.cell(row, c);
-        if (!shows_blank(rest) || rest.bg != bg) return false;
+        if (!sent_blank(rest) || sent_bg(rest) != bg) return false;
     }
     return true;
 }
@@ -40,21 +40,21 @@ bool ErasePlanner::write_blanks(TerminalState& state, int row, int col, int end,
 
     bool to_row_end = false;
     if (caps.back_colour_erase) {
-        const Pen erase_pen{state.pen_known ? state.pen.fg : std::uint8_t{7}, cell.bg, false,
+        const Pen erase_pen{state.pen_known ? state.pen.fg : std::uint8_t{7}, sent_bg(cell), false,
                             false};
         TerminalState erased = state;
         std::string bytes;
         motion_.move_with_pen(erased, row, col, erase_pen, target, bytes);
         bool better = false;
         if (caps.erase_line && !setup_.wider_than_area &&
-            blank_to_row_end(row, col, cell.bg, target)) {
+            blank_to_row_end(row, col, sent_bg(cell), target)) {
             bytes += ERASE_LINE_END;
             better = bytes.size() <= best.size();
             to_row_end = better;
         } else if (caps.erase_chars) {
             bytes += csi_count(count, 'X');
             if (end < run_last) {
-                bytes += motion_.horizontal(row, col, end + 1, erased.pen, true, target);
+                motion_.horizontal(row, col, end + 1, erased.pen, true, target, &bytes);
                 erased.col = end + 1;
             }
             better = bytes.size() < best.size();
@@ -78,7 +78,7 @@ Cell ErasePlanner::erase_all(const Screen& target, TerminalState& state, std::st
     std::array<int, 16> blanks{};
     for (int row = 1; row <= setup_.rows_shown; ++row)
         for (int col = 1; col <= Screen::COLS; ++col)
-            if (shows_blank(target.cell(row, col))) ++blanks[target.cell(row, col).bg % 16U];
+            if (sent_blank(target.cell(row, col))) ++blanks[sent_bg(target.cell(row, col)) % 16U];
     const auto bg =
         static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
     const Pen pen{state.pen_known ? state.pen.fg : std::uint8_t{7}, bg, false, false};
@@ -86,6 +86,8 @@ Cell ErasePlanner::erase_all(const Screen& target, TerminalState& state, std::st
     out += ERASE_DISPLAY;
     state.pen = pen;
     state.pen_known = true;
+    // A bright background is what a solid block of that colour goes out as.
+    if (bg >= 8) return Cell{FULL_BLOCK, static_cast<std::uint8_t>(bg & 15U), 0, false};
     return Cell{' ', static_cast<std::uint8_t>(pen.fg & 15U), static_cast<std::uint8_t>(bg & 7U),
                 false};
 }

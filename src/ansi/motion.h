@@ -27,13 +27,17 @@ class Motion {
 public:
     Motion(const EncoderSetup& setup, const GlyphRules& glyphs) : setup_(setup), glyphs_(glyphs) {}
 
-    // The cheapest bytes from the state's cursor to (row, col), given the pen that
-    // would rewrite cells on the way.
-    std::string to(const TerminalState& state, int row, int col, const Pen& pen,
-                   const Screen& target) const;
-    std::string horizontal(int row, int from_col, int to_col, const Pen& pen, bool pen_known,
-                           const Screen& target) const;
-    std::string vertical(int from_row, int to_row) const;
+    // The cheapest motion from the state's cursor to (row, col), given the pen that
+    // would rewrite cells on the way: its size, and its bytes appended to `out` unless that
+    // is null.
+    std::size_t to(const TerminalState& state, int row, int col, const Pen& pen,
+                   const Screen& target, std::string* out) const;
+    std::size_t horizontal(int row, int from_col, int to_col, const Pen& pen, bool pen_known,
+                           const Screen& target, std::string* out) const;
+    std::size_t vertical(int from_row, int to_row, std::string* out) const;
+    // The size of the cheapest motion by counts alone, without writing over the cells on
+    // the way; for comparing orders quickly.
+    std::size_t size_to(const TerminalState& state, int row, int col, const Screen& target) const;
     // Colour change and motion to (row, col) in the cheaper order; the state takes `need`.
     void move_with_pen(TerminalState& state, int row, int col, const Pen& need,
                        const Screen& target, std::string& out) const;
@@ -43,6 +47,11 @@ public:
     }
 
 private:
+    // The size of writing the cells from `from_col` up to `to_col` over again with `pen`,
+    // when that pen shows them all and it is under `below`; 0 otherwise.
+    std::size_t over_size(int row, int from_col, int to_col, const Pen& pen, const Screen& target,
+                          std::size_t below) const;
+
     const EncoderSetup& setup_;
     const GlyphRules& glyphs_;
 };

@@ -8,10 +8,13 @@
 namespace qolt {
 namespace {
 
-// Every order of this many runs or fewer is tried; up to GREEDY_RUNS the cheapest next
-// run is taken each time; beyond that the rows go top to bottom.
+// Every order of this many runs or fewer is tried. Up to ESTIMATED_RUNS, the run nearest by
+// the colour change and motion counted is taken each time; up to GREEDY_RUNS, the cheapest
+// next run written out in full as well. Each order is kept only when it costs less than the
+// rows top to bottom.
 constexpr std::size_t EXHAUSTIVE_RUNS = 5;
 constexpr std::size_t GREEDY_RUNS = 16;
+constexpr std::size_t ESTIMATED_RUNS = 64;
 
 }  // namespace
 
@@ -40,61 +43,94 @@ int RunSearch::write_glyphs(TerminalState& state, int row, int col, int run_last
 }
 
 void RunSearch::write_run(TerminalState& state, const Run& run, const Screen& target,
-                          std::vector<Run>& runs, std::vector<bool>& done, std::string& out) const {
+                          const std::vector<Run>& runs, std::vector<char>& done,
+                          std::string& out) const {
     const int row = run.row;
     int col = run.first;
     while (col <= run.last) {
         const Cell& cell = target.cell(row, col);
-        if (!shows_blank(cell)) {
+        if (!sent_blank(cell)) {
             col = write_glyphs(state, row, col, run.last, target, out) + 1;
             continue;
         }
         int end = col;
-        while (end < run.last && shows_blank(target.cell(row, end + 1)) &&
-               target.cell(row, end + 1).bg == cell.bg)
+        while (end < run.last && sent_blank(target.cell(row, end + 1)) &&
+               sent_bg(target.cell(row, end + 1)) == sent_bg(cell))
             ++end;
         if (erase_.write_blanks(state, row, col, end, run.last, target, out)) {
             for (std::size_t i = 0; i < runs.size(); ++i)
-                if (runs[i].row == row && runs[i].first >= col) done[i] = true;
+                if (runs[i].row == row && runs[i].first >= col) done[i] = 1;
             return;
         }
         col = end + 1;
     }
 }
 
-std::string RunSearch::play(const RunPlan& plan, const std::vector<std::size_t>& order,
-                            TerminalState& state, const Screen& target) const {
-    std::string out = plan.prefix;
+void RunSearch::play(const RunPlan& plan, const std::vector<std::size_t>& order,
+                     TerminalState& state, const Screen& target, std::string& out) const {
+    out = plan.prefix;
     state = plan.start;
-    std::vector<Run> runs = plan.runs;
-    std::vector<bool> done(runs.size(), false);
+    std::vector<char> done(plan.runs.size(), 0);
     for (std::size_t i : order) {
-        if (done[i]) continue;
-        done[i] = true;
-        write_run(state, runs[i], target, runs, done, out);
+        if (done[i] != 0) continue;
+        done[i] = 1;
+        write_run(state, plan.runs[i], target, plan.runs, done, out);
     }
-    if (target.cursor_visible()) {
-        const int row = std::min(target.cursor_row(), setup_.rows_shown);
-        const int col = std::min(target.cursor_col(), Screen::COLS);
-        out += motion_.to(state, row, col, state.pen, target);
-        state.row = row;
-        state.col = col;
-        state.cursor_known = true;
+    finish(state, target, out);
+}
+
+std::size_t RunSearch::reach_estimate(const TerminalState& state, const Run& run,
+                                      const Screen& target) const {
+    const Pen need = glyphs_.pen_for(target.cell(run.row, run.first), state.pen);
+    return sgr_size(state.known_pen(), need) + motion_.size_to(state, run.row, run.first, target);
+}
+
+void RunSearch::finish(TerminalState& state, const Screen& target, std::string& out) const {
+    if (!target.cursor_visible()) return;
+    const int row = std::min(target.cursor_row(), setup_.rows_shown);
+    const int col = std::min(target.cursor_col(), Screen::COLS);
+    motion_.to(state, row, col, state.pen, target, &out);
+    state.row = row;
+    state.col = col;
+    state.cursor_known = true;
+}
+
+void RunSearch::play_nearest(const RunPlan& plan, TerminalState& state, const Screen& target,
+                             std::string& out) const {
+    const std::size_t n = plan.runs.size();
+    out = plan.prefix;
+    state = plan.start;
+    std::vector<char> done(n, 0);
+    for (;;) {
+        std::size_t best = n;
+        std::size_t best_size = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (done[i] != 0) continue;
+            const std::size_t size = reach_estimate(state, plan.runs[i], target);
+            if (best == n || size < best_size) {
+                best = i;
+                best_size = size;
+            }
+        }
+        if (best == n) break;
+        done[best] = 1;
+        write_run(state, plan.runs[best], target, plan.runs, done, out);
     }
-    return out;
+    finish(state, target, out);
 }
 
 void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
     const std::size_t n = plan.runs.size();
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    plan.bytes = play(plan, order, plan.end, target);
+    play(plan, order, plan.end, target, plan.bytes);
 
+    std::string bytes;
     auto try_order = [&](const std::vector<std::size_t>& candidate) {
         TerminalState end;
-        std::string bytes = play(plan, candidate, end, target);
+        play(plan, candidate, end, target, bytes);
         if (bytes.size() < plan.bytes.size()) {
-            plan.bytes = std::move(bytes);
+            std::swap(plan.bytes, bytes);
             plan.end = end;
         }
     };
@@ -103,62 +139,104 @@ void RunSearch::plan_order(RunPlan& plan, const Screen& target) const {
         while (std::next_permutation(order.begin(), order.end())) try_order(order);
         return;
     }
+    if (n > ESTIMATED_RUNS) return;
+    {
+        // The nearest next run each time, by the colour change and motion to it as counted.
+        TerminalState end;
+        play_nearest(plan, end, target, bytes);
+        if (bytes.size() < plan.bytes.size()) {
+            std::swap(plan.bytes, bytes);
+            plan.end = end;
+        }
+    }
     if (n > GREEDY_RUNS) return;
 
-    // The cheapest next run each time, counting the colour change and motion to it.
+    // The cheapest next run each time, each written out in full.
     std::vector<std::size_t> greedy;
-    std::vector<Run> runs = plan.runs;
-    std::vector<bool> done(n, false);
+    std::vector<char> done(n, 0);
     TerminalState state = plan.start;
+    std::vector<char> trial_done;
+    std::vector<char> best_done;
+    std::string trial_bytes;
     for (;;) {
         std::size_t best = n;
         std::size_t best_size = 0;
         TerminalState best_state;
-        std::vector<bool> best_done;
         for (std::size_t i = 0; i < n; ++i) {
-            if (done[i]) continue;
+            if (done[i] != 0) continue;
             TerminalState trial = state;
-            std::vector<bool> trial_done = done;
-            trial_done[i] = true;
-            std::string bytes;
-            write_run(trial, runs[i], target, runs, trial_done, bytes);
-            if (best == n || bytes.size() < best_size) {
+            trial_done = done;
+            trial_done[i] = 1;
+            trial_bytes.clear();
+            write_run(trial, plan.runs[i], target, plan.runs, trial_done, trial_bytes);
+            if (best == n || trial_bytes.size() < best_size) {
                 best = i;
-                best_size = bytes.size();
+                best_size = trial_bytes.size();
                 best_state = trial;
-                best_done = std::move(trial_done);
+                std::swap(best_done, trial_done);
             }
         }
         if (best == n) break;
         greedy.push_back(best);
         state = best_state;
-        done = std::move(best_done);
+        std::swap(done, best_done);
     }
     try_order(greedy);
 }
 
-int RunSearch::find_runs(const Screen& target, std::span<const Cell> shown, const Cell* base,
+std::size_t RunSearch::least_cells_bytes(const Screen& target, int row, int first, int last,
+                                         bool blanks_count) const {
+    // Cells need their glyphs, or a repeat of them, or an erase; the motions and colour
+    // changes between runs are not counted, for a run may start where the last one left
+    // the cursor in the pen it needs.
+    std::size_t least = 0;
+    int col = first;
+    while (col <= last) {
+        const Cell& cell = target.cell(row, col);
+        int end = col;
+        while (end < last && target.cell(row, end + 1) == cell) ++end;
+        const auto count = static_cast<std::size_t>(end - col + 1);
+        if (sent_blank(cell)) {
+            if (blanks_count) least += std::min<std::size_t>(count, ERASE_LINE_END.size());
+        } else {
+            const std::size_t glyph = glyphs_.size(cell);
+            std::size_t bytes = count * glyph;
+            if (setup_.caps.repeat && (glyph == 1 || setup_.caps.repeat_beyond_ascii) && count > 1)
+                bytes = std::min(bytes, glyph + csi_count_size(static_cast<int>(count) - 1));
+            least += bytes;
+        }
+        col = end + 1;
+    }
+    return least;
+}
+
+std::size_t RunSearch::least_bytes(const RunPlan& plan, const Screen& target) const {
+    std::size_t least = plan.prefix.size();
+    for (const Run& run : plan.runs)
+        least += least_cells_bytes(target, run.row, run.first, run.last, true);
+    return least;
+}
+
+int RunSearch::find_runs(const Screen& target, const Screen* shown, const Cell* base, RowMask rows,
                          std::vector<Run>& runs) const {
     // Runs of one look each, so that the order search may write a run of one colour
     // before the one to its left.
     int count = 0;
     for (int row = 1; row <= setup_.rows_shown; ++row) {
-        for (int col = 1; col <= Screen::COLS; ++col) {
-            const Cell& wanted = target.cell(row, col);
-            bool differs = true;
-            if (base != nullptr) {
-                differs = !glyphs_.looks_same(*base, wanted);
-            } else if (!shown.empty()) {
-                const auto at = static_cast<std::size_t>((row - 1) * Screen::COLS + (col - 1));
-                differs = !glyphs_.looks_same(shown[at], wanted);
-            }
-            if (!differs) continue;
+        if ((rows & row_bit(row)) == 0) continue;
+        const std::span<const Cell, Screen::COLS> wanted = target.row_cells(row);
+        const bool known = base != nullptr || shown != nullptr;
+        for (std::size_t col = 0; col < Screen::COLS; ++col) {
+            if (known && glyphs_.looks_same(base != nullptr ? *base : shown->row_cells(row)[col],
+                                            wanted[col]))
+                continue;
             ++count;
-            if (!runs.empty() && runs.back().row == row && runs.back().last == col - 1 &&
-                glyphs_.same_pen(target.cell(row, col - 1), wanted)) {
-                runs.back().last = col;
+            const int at = static_cast<int>(col) + 1;
+            if (!runs.empty() && runs.back().row == row && runs.back().last == at - 1 &&
+                glyphs_.same_pen(wanted[col - 1], wanted[col])) {
+                runs.back().last = at;
             } else {
-                runs.push_back(Run{row, col, col});
+                runs.push_back(Run{row, at, at});
             }
         }
     }

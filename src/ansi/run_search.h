@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,11 @@
 #include "text/screen.h"
 
 namespace qolt {
+
+// A set of the screen's rows, one bit a row.
+using RowMask = std::uint32_t;
+inline constexpr RowMask row_bit(int row) { return RowMask{1} << (row - 1); }
+inline constexpr RowMask ALL_ROWS = (RowMask{1} << Screen::ROWS) - 1;
 
 // Consecutive cells of one row and one look that differ from what the terminal shows.
 struct Run {
@@ -36,10 +41,15 @@ public:
               const ErasePlanner& erase)
         : setup_(setup), glyphs_(glyphs), motion_(motion), erase_(erase) {}
 
-    // The changed runs against `shown` (the area's cells, row by row; every cell when it is
-    // empty), or against `base` everywhere when that is given; the number of cells changed.
-    int find_runs(const Screen& target, std::span<const Cell> shown, const Cell* base,
+    // The changed runs of the `rows` chosen against `shown` (every cell when it is null), or
+    // against `base` everywhere when that is given; the number of cells changed.
+    int find_runs(const Screen& target, const Screen* shown, const Cell* base, RowMask rows,
                   std::vector<Run>& runs) const;
+    // Fewer bytes than any order of the plan's runs can take.
+    std::size_t least_bytes(const RunPlan& plan, const Screen& target) const;
+    // Fewer bytes than writing these cells can take, their blanks counted or taken as free.
+    std::size_t least_cells_bytes(const Screen& target, int row, int first, int last,
+                                  bool blanks_count) const;
     // The cheapest order found for the plan's runs: its bytes and the state they leave.
     void plan_order(RunPlan& plan, const Screen& target) const;
 
@@ -48,9 +58,18 @@ private:
     int write_glyphs(TerminalState& state, int row, int col, int run_last, const Screen& target,
                      std::string& out) const;
     void write_run(TerminalState& state, const Run& run, const Screen& target,
-                   std::vector<Run>& runs, std::vector<bool>& done, std::string& out) const;
-    std::string play(const RunPlan& plan, const std::vector<std::size_t>& order,
-                     TerminalState& state, const Screen& target) const;
+                   const std::vector<Run>& runs, std::vector<char>& done, std::string& out) const;
+    // The plan's bytes in this order into `out`, and the state they leave.
+    void play(const RunPlan& plan, const std::vector<std::size_t>& order, TerminalState& state,
+              const Screen& target, std::string& out) const;
+    // The colour change and the motion to the run's first cell, counted, not written.
+    std::size_t reach_estimate(const TerminalState& state, const Run& run,
+                               const Screen& target) const;
+    // The plan's runs, the nearest next one each time by reach_estimate, into `out`.
+    void play_nearest(const RunPlan& plan, TerminalState& state, const Screen& target,
+                      std::string& out) const;
+    // The cursor to where the target shows it, if it shows.
+    void finish(TerminalState& state, const Screen& target, std::string& out) const;
 
     const EncoderSetup& setup_;
     const GlyphRules& glyphs_;

@@ -1,5 +1,6 @@
 #include "ansi/sequences.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qolt {
@@ -67,6 +68,23 @@ void append_sgr(const Pen* from, const Pen& to, std::string& out) {
     out += "\x1b[";
     out += codes;
     out.push_back('m');
+}
+
+std::size_t sgr_size(const Pen* from, const Pen& to) {
+    // Every foreground code has two digits, a background code two or three (100-107).
+    const std::size_t bg_digits = to.bg < 8 ? 2 : 3;
+    const std::size_t reset = 1 + 3 + 1 + bg_digits + (to.blink ? 2 : 0) + (to.reverse ? 2 : 0);
+    std::size_t codes = reset;
+    if (from != nullptr) {
+        std::size_t size = 0;
+        auto add = [&size](std::size_t digits) { size += (size == 0 ? 0 : 1) + digits; };
+        if (to.fg != from->fg) add(2);
+        if (to.bg != from->bg) add(bg_digits);
+        if (to.blink != from->blink) add(to.blink ? 1 : 2);
+        if (to.reverse != from->reverse) add(to.reverse ? 1 : 2);
+        codes = std::min(size, reset);
+    }
+    return codes == 0 ? 0 : 3 + codes;
 }
 
 void append_utf8(char32_t cp, std::string& out) {

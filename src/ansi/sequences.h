@@ -23,7 +23,9 @@ struct Pen {
     std::uint8_t bg = 0;
     bool blink = false;
     bool reverse = false;
-    friend bool operator==(const Pen&, const Pen&) = default;
+    [[gnu::always_inline]] friend bool operator==(const Pen& a, const Pen& b) {
+        return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink && a.reverse == b.reverse;
+    }
 };
 
 // CSI with an optional count: the count 1 is the default and is left out.
@@ -33,6 +35,17 @@ std::string cursor_position(int row, int col);
 // The SGR from `from` (nothing when the terminal's pen is unknown) to `to`: only what
 // changes, or a reset with every colour said when that is shorter.
 void append_sgr(const Pen* from, const Pen& to, std::string& out);
+
+// The size of what append_sgr appends, counted without writing it.
+std::size_t sgr_size(const Pen* from, const Pen& to);
+// The size of csi_count(n, final).
+[[gnu::always_inline]] constexpr std::size_t csi_count_size(int n) {
+    return n == 1 ? 3 : n < 10 ? 4 : n < 100 ? 5 : 6;
+}
+// The size of cursor_position(row, col).
+[[gnu::always_inline]] constexpr std::size_t cursor_position_size(int row, int col) {
+    return 3 + (row == 1 ? 0 : csi_count_size(row) - 3) + (col == 1 ? 0 : csi_count_size(col) - 2);
+}
 
 void append_utf8(char32_t cp, std::string& out);
 std::size_t utf8_size(char32_t cp);

@@ -6,7 +6,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,23 +16,31 @@
 
 namespace qolt {
 
-// Three bytes: the character, both colours in one, and the blink. Every copy of the screen
-// (the model, what the terminal shows, the last one presented) is 6 B.
+// Two bytes: the character, and both colours with the blink in one. Every copy of the screen
+// (the model, what the terminal shows) is 4 kB, and rows compare as plain memory.
 struct Cell {
     std::uint8_t ch = ' ';                 // code page 437
     std::uint8_t fg : 4 = palette::GREY;   // 0-15
-    std::uint8_t bg : 4 = palette::BLACK;  // 0-7 in the model; a solid block sent as a blank
-                                           // takes its foreground's 0-15
-    bool blink = false;
+    std::uint8_t bg : 3 = palette::BLACK;  // 0-7
+    bool blink : 1 = false;
 
-    friend bool operator==(const Cell&, const Cell&) = default;
+    // As two bytes at once: every bit of the two is a field's.
+    [[gnu::always_inline]] friend bool operator==(const Cell& a, const Cell& b) {
+        std::uint16_t x = 0;
+        std::uint16_t y = 0;
+        std::memcpy(&x, &a, sizeof x);
+        std::memcpy(&y, &b, sizeof y);
+        return x == y;
+    }
 };
-static_assert(sizeof(Cell) == 3);
+static_assert(sizeof(Cell) == 2);
 
 // Whether the cell shows as an empty space, so that only its background is seen: the
 // space, and character 0, whose code page 437 glyph is a space too. The encoder asks this
-// of every cell of every frame, so it is inline.
-inline bool shows_blank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
+// of every changed cell, so it is inline even where the build is made small.
+[[gnu::always_inline]] inline bool shows_blank(const Cell& cell) {
+    return cell.ch == ' ' || cell.ch == 0;
+}
 
 class Screen {
 public:
@@ -62,6 +72,10 @@ public:
 
     const Cell& cell(int row, int col) const { return cells_[index(row, col)]; }
     Cell& cell(int row, int col) { return cells_[index(row, col)]; }
+    // The 80 cells of `row`, in order.
+    std::span<const Cell, COLS> row_cells(int row) const {
+        return std::span<const Cell, COLS>(&cells_[index(row, 1)], COLS);
+    }
     int cursor_row() const { return cursor_row_; }
     // 81 after a character was written in column 80: past the row's end.
     int cursor_col() const { return cursor_col_; }

@@ -71,6 +71,12 @@ std::vector<std::string> Viewport::notice() const {
 }
 
 bool Viewport::follow(const Screen& screen) {
+    // A terminal that shows every row never moves the view: no row need be looked at.
+    if (rows_shown_ == Screen::ROWS) {
+        const bool moved = first_row_ != 1;
+        first_row_ = 1;
+        return moved;
+    }
     int bottom = last_used_row(screen);
     if (screen.cursor_visible()) bottom = std::max(bottom, screen.cursor_row());
     const int first = std::max(1, bottom - rows_shown_ + 1);

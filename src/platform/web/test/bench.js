@@ -1,8 +1,11 @@
-// Figures for the web edition: download size, time to the first screen, a
-// key to its change on screen, and what runs while the game waits for a key.
-// Usage: taskset -c 0,1 node bench.js  (after cmake --build --preset web; QOLT_SITE names another build)
+// Figures for the web edition: download size, time to the first screen beside
+// a floor page, the bytes of a first visit, a key to its change on screen, and
+// what runs while the game waits for a key.
+// Usage: taskset -c 0,1 node bench.js [first-screen|first-visit|keys]
+// (after cmake --build --preset web; QOLT_SITE names another build)
 'use strict';
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const h = require('./harness');
@@ -36,8 +39,13 @@ function sizes() {
 // animation frame the page asks for.
 function instrument(page) {
   return page.evaluateOnNewDocument(() => {
-    const bench = {firstScreen: null, painted: null, keys: [], timers: 0, frames: 0};
+    const bench = {firstScreen: null, painted: null, contentful: null, keys: [], timers: 0, frames: 0};
     window.__bench = bench;
+    // The browser's own first contentful paint, beside the main thread's view of it.
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries())
+        if (entry.name === 'first-contentful-paint') bench.contentful = entry.startTime;
+    }).observe({type: 'paint', buffered: true});
     const setTimeoutReal = window.setTimeout;
     const setIntervalReal = window.setInterval;
     const requestFrameReal = window.requestAnimationFrame;
@@ -72,33 +80,94 @@ function instrument(page) {
   });
 }
 
+// The floor beside the page: a document holding only the title's markup, as
+// the built page draws it, and its style; no script, no program.
+function floorSite() {
+  const page = fs.readFileSync(path.join(h.SITE, 'index.html'), 'utf8');
+  const style = (page.match(/<style>[\s\S]*?<\/style>/) || [''])[0];
+  const screen = page.match(/<pre id="screen"[\s\S]*?<\/pre>/)[0];
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qolt-floor-page-'));
+  fs.writeFileSync(path.join(dir, 'index.html'),
+                   `<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>qolt</title>${style}` +
+                   `</head><body>${screen}</body></html>\n`);
+  fs.writeFileSync(path.join(dir, 'index.html.gz'), zlib.gzipSync(fs.readFileSync(path.join(dir, 'index.html')), {level: 9}));
+  return dir;
+}
+
 // Each load in a browser context of its own, with an empty cache, so that no
 // earlier load helps; the browser itself is already running, as a visitor's is.
-// The bytes and requests are what the server sent until the title was painted;
-// the service worker's first fetch of the whole site, which follows the title,
-// is left out.
-async function firstScreen(browser, gzip) {
-  const times = [];
-  const inPage = [];
-  let sent = null;
+// The page and the floor page take turns. The bytes and requests are what the
+// server sent until the title was painted; the service worker's keeping of the
+// site, which follows the title, is left out here (see firstVisit).
+async function firstScreen(browser, gzip, floor) {
+  const figures = {page: {painted: [], contentful: [], inPage: [], sent: null},
+                   floor: {painted: [], contentful: [], inPage: [], sent: null}};
   for (let i = 0; i < COLD_LOADS; i++) {
-    const {context, page, server, url} = await h.coldPage(browser, instrument, gzip);
+    for (const which of ['page', 'floor']) {
+      const {context, page, server, url} = await h.coldPage(browser, instrument, gzip,
+                                                            which === 'floor' ? floor : undefined);
+      const f = figures[which];
+      try {
+        await page.goto(url);
+        await page.waitForFunction(() => window.__bench.painted !== null && window.__bench.contentful !== null,
+                                   {timeout: 10000});
+        f.sent = {...server.sent};
+        const {firstScreen: shown, painted, contentful} = await page.evaluate(() => window.__bench);
+        f.painted.push(painted);
+        f.contentful.push(contentful);
+        f.inPage.push(shown);
+        server.close();
+      } finally {
+        await context.close();
+      }
+    }
+  }
+  const {page: p, floor: q} = figures;
+  const ratio = (a, b) => `${(median(a) / median(b)).toFixed(2)}x`;
+  return [`first screen, ${gzip ? 'gzip' : 'uncompressed'}, empty cache (${COLD_LOADS} loads each, taking turns ` +
+          `with the floor page): the title painted (main thread): median ${ms(median(p.painted))}, ` +
+          `fastest ${ms(Math.min(...p.painted))}, slowest ${ms(Math.max(...p.painted))}; ` +
+          `first contentful paint: median ${ms(median(p.contentful))} ` +
+          `(in the DOM, seen: median ${ms(median(p.inPage))}); ${p.sent.bytes} B in ${p.sent.requests} requests`,
+          `  floor page (the title's markup and style alone): painted median ${ms(median(q.painted))}, ` +
+          `first contentful paint median ${ms(median(q.contentful))}; ${q.sent.bytes} B in ${q.sent.requests} requests; ` +
+          `the page against it: painted ${ratio(p.painted, q.painted)}, first contentful paint ` +
+          `${ratio(p.contentful, q.contentful)}`];
+}
+
+// A first visit as a visitor makes it, the service worker let in: every byte
+// the server sends until the worker has kept the whole site and taken over,
+// against each of the worker's files and the worker itself sent once.
+async function firstVisit(browser, gzip) {
+  const listed = [...fs.readFileSync(path.join(h.SITE, 'sw.js'), 'utf8')
+    .match(/const FILES = \[(.*)\];/)[1].matchAll(/'([^']+)'/g)].map((m) => m[1]);
+  const once = ['sw.js', ...listed.filter((name) => name !== './')];
+  const served = (name) => {
+    const file = path.join(h.SITE, name);
+    return fs.statSync(gzip && fs.existsSync(file + '.gz') ? file + '.gz' : file).size;
+  };
+  const eachOnce = [...new Set(once)].reduce((sum, name) => sum + served(name), 0);
+  const sent = [];
+  for (let i = 0; i < 3; i++) {
+    const context = await browser.createBrowserContext();
     try {
-      await page.goto(url);
-      await page.waitForFunction(() => window.__bench.painted !== null, {timeout: 10000});
-      sent = {...server.sent};
-      const {firstScreen: shown, painted} = await page.evaluate(() => window.__bench);
-      times.push(painted);
-      inPage.push(shown);
+      const page = await context.newPage();
+      const server = await h.serve({gzip});
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+      // Whatever the browser asks for after that (the manifest, an icon) is counted too.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      sent.push({...server.sent});
       server.close();
     } finally {
       await context.close();
     }
   }
-  return [`first screen, ${gzip ? 'gzip' : 'uncompressed'}, empty cache (${COLD_LOADS} loads): ` +
-          `the title painted: median ${ms(median(times))}, fastest ${ms(Math.min(...times))}, ` +
-          `slowest ${ms(Math.max(...times))} (in the DOM, seen: median ${ms(median(inPage))}); ` +
-          `${sent.bytes} B in ${sent.requests} requests`];
+  const bytes = median(sent.map((s) => s.bytes));
+  const requests = median(sent.map((s) => s.requests));
+  return [`first visit, ${gzip ? 'gzip' : 'uncompressed'}, until the service worker holds the site (median of 3): ` +
+          `${bytes} B in ${requests} requests; each file once: ${eachOnce} B in ${new Set(once).size} requests; ` +
+          `${(bytes / eachOnce).toFixed(3)}x`];
 }
 
 async function servePage(page) {
@@ -167,16 +236,31 @@ async function keysAndIdle(browser) {
   return rows;
 }
 
+// `node bench.js first-visit` (or first-screen, keys) runs that part alone.
+const only = process.argv[2];
+const part = (name) => only === undefined || only === name;
+
 (async () => {
   const launched = await h.launch();
-  const lines = [...sizes()];
+  const lines = only === undefined ? [...sizes()] : [];
   if (!launched.browser) {
     lines.push(`browser figures skipped: ${launched.reason}`);
   } else {
     try {
-      lines.push(...await firstScreen(launched.browser, false));
-      lines.push(...await firstScreen(launched.browser, true));
-      lines.push(...await keysAndIdle(launched.browser));
+      if (part('first-screen')) {
+        const floor = floorSite();
+        try {
+          lines.push(...await firstScreen(launched.browser, false, floor));
+          lines.push(...await firstScreen(launched.browser, true, floor));
+        } finally {
+          fs.rmSync(floor, {recursive: true, force: true});
+        }
+      }
+      if (part('first-visit')) {
+        lines.push(...await firstVisit(launched.browser, false));
+        lines.push(...await firstVisit(launched.browser, true));
+      }
+      if (part('keys')) lines.push(...await keysAndIdle(launched.browser));
     } finally {
       await launched.close();
     }

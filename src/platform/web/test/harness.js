@@ -225,14 +225,14 @@ async function gameOverShown(page, timeout = 5000) {
 // A page in a context of its own (an empty cache), watched by `instrument` from its
 // first script, and a server for it: as a first visit, but with no service worker, which
 // would keep the site for the next load.
-async function coldPage(browser, instrument, gzip) {
+async function coldPage(browser, instrument, gzip, site = SITE) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await instrument(page);
   await page.evaluateOnNewDocument(() => {
     if (navigator.serviceWorker) navigator.serviceWorker.register = () => new Promise(() => {});
   });
-  const server = await serve({gzip});
+  const server = await serve({gzip, site});
   return {context, page, server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
