@@ -151,12 +151,14 @@ void decode_three_ways(const std::uint8_t* data, std::size_t size, bool utf8, bo
         require_deadline_ahead(bytewise, now);
         require(listed(bytewise_keys) == listed(whole_keys),
                 "byte by byte gives the keys of one piece", [&] {
-            return sent + "\nwhole " + listed(whole_keys) + "\nbytes " + listed(bytewise_keys);
-        });
+                    return sent + "\nwhole " + listed(whole_keys) + "\nbytes " +
+                           listed(bytewise_keys);
+                });
         require(listed(waiting_keys) == listed(whole_keys),
                 "settling at the deadline gives the same keys", [&] {
-            return sent + "\nwhole " + listed(whole_keys) + "\nwaiting " + listed(waiting_keys);
-        });
+                    return sent + "\nwhole " + listed(whole_keys) + "\nwaiting " +
+                           listed(waiting_keys);
+                });
     }
 
     const Millis later = now + SILENCE;
@@ -165,9 +167,9 @@ void decode_three_ways(const std::uint8_t* data, std::size_t size, bool utf8, bo
     waiting.expire(later, waiting_keys);
     require(!whole.deadline() && !bytewise.deadline() && !waiting.deadline(),
             "nothing is pending after a long silence", [&] { return sent; });
-    require(listed(bytewise_keys) == listed(whole_keys) &&
-                listed(waiting_keys) == listed(whole_keys),
-            "the three ways end with the same keys", [&] { return sent; });
+    require(
+        listed(bytewise_keys) == listed(whole_keys) && listed(waiting_keys) == listed(whole_keys),
+        "the three ways end with the same keys", [&] { return sent; });
     require_well_formed(whole_keys, clicks);
     // No byte, an Escape least of all, ever makes more than one key.
     require(whole_keys.size() <= byte_count, "never more keys than bytes",

@@ -42,7 +42,8 @@ struct CountAtExit {
         if (fd < 0) return;
         char text[32];
         const int size = std::snprintf(text, sizeof text, "%ld\n", g_calls);
-        if (size > 0) [[maybe_unused]] const ssize_t written = ::write(fd, text, static_cast<std::size_t>(size));
+        if (size > 0) [[maybe_unused]]
+            const ssize_t written = ::write(fd, text, static_cast<std::size_t>(size));
         ::close(fd);
     }
 } count_at_exit;

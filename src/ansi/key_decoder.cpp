@@ -167,6 +167,17 @@ std::optional<unsigned char> numbered_key(int number) {
     return std::nullopt;
 }
 
+// A key numbered before '~' (xterm's modifier after it) or before rxvt's '$', '^', '@'.
+std::optional<NamedPress> numbered_press(const Fields& fields, unsigned char final_byte) {
+    if (fields.count < 1 || fields.value[0] == EMPTY_FIELD) return std::nullopt;
+    std::optional<Modifier> modifier = rxvt_modifier(final_byte);
+    if (final_byte == '~' && fields.count == 2) modifier = xterm_modifier(fields.value[1]);
+    if (final_byte == '~' && fields.count > 2) return std::nullopt;
+    const std::optional<unsigned char> scan_code = numbered_key(fields.value[0]);
+    if (!scan_code || !modifier) return std::nullopt;
+    return NamedPress{*scan_code, *modifier};
+}
+
 // The keypad in application mode.
 std::optional<char> keypad_char(unsigned char final_byte) {
     if (final_byte >= 'p' && final_byte <= 'y') return static_cast<char>('0' + (final_byte - 'p'));
@@ -205,7 +216,8 @@ void KeyDecoder::expire(Millis now, std::deque<Input>& keys) {
     if (state_ == State::ESCAPE) {
         emit(keys, key::plain(key::ESCAPE));
     } else if (state_ == State::MOUSE_X10) {
-        if (x10_report_.empty()) emit(keys, named_key_text(key::extended(key::DELETE_KEY), Modifier::CTRL));
+        if (x10_report_.empty())
+            emit(keys, named_key_text(key::extended(key::DELETE_KEY), Modifier::CTRL));
     } else if (opener_ != 0) {
         // Nothing came after ESC [ and the like: a player typed Alt with that key.
         if (const auto scan_code = alt_code_of(static_cast<char>(opener_)))
@@ -373,7 +385,7 @@ void KeyDecoder::ground(unsigned char byte, std::deque<Input>& keys) {
 
 std::string KeyDecoder::control_key(unsigned char byte) {
     switch (byte) {
-    case '\0':  // character 0 only ever starts an extended key
+    case '\0':                    // character 0 only ever starts an extended key
     case key::ESCAPE: return {};  // Escape waits to see what follows
     case DEL: return key::plain(key::BACKSPACE);
     case '\n': return key::plain(key::ENTER);  // some keypads send LF
@@ -432,7 +444,8 @@ void KeyDecoder::escape(unsigned char byte, std::deque<Input>& keys) {
     if (byte == key::ENTER) alone = key::plain(key::ENTER);
     if (byte == DEL || byte == key::BACKSPACE) alone = key::plain(key::BACKSPACE);
     if (byte == '\t') alone = key::plain('\t');
-    if (auto text = named_key_text(alone, Modifier::ALT); !text.empty()) emit(keys, std::move(text));
+    if (auto text = named_key_text(alone, Modifier::ALT); !text.empty())
+        emit(keys, std::move(text));
 }
 
 void KeyDecoder::utf8(unsigned char byte, std::deque<Input>& keys) {
@@ -538,15 +551,8 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<Input>& keys) {
 
     const bool rxvt_end = final_byte == '$' || final_byte == '^' || final_byte == '@';
     std::optional<NamedPress> named;
-    if (final_byte == '~' && fields->count >= 1 && fields->count <= 2 &&
-        fields->value[0] != EMPTY_FIELD) {
-        const std::optional<Modifier> modifier =
-            fields->count == 2 ? xterm_modifier(fields->value[1]) : Modifier::NONE;
-        const std::optional<unsigned char> scan_code = numbered_key(fields->value[0]);
-        if (scan_code && modifier) named = NamedPress{*scan_code, *modifier};
-    } else if (rxvt_end && is_digits(params_)) {
-        if (const auto scan_code = numbered_key(fields->value[0]))
-            named = NamedPress{*scan_code, rxvt_modifier(final_byte)};
+    if (final_byte == '~' || (rxvt_end && is_digits(params_))) {
+        named = numbered_press(*fields, final_byte);
     } else if (const auto edit = normal_mode_edit_key(*fields, final_byte)) {
         named = edit;
     } else if (fields->count == 0 && final_byte == 'Z') {
@@ -557,7 +563,8 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::deque<Input>& keys) {
     } else if (fields->count == 0 && rxvt_arrow(final_byte)) {
         named = NamedPress{*rxvt_arrow(final_byte), Modifier::SHIFT};
     } else if (const auto modifier = plain_or_modified(*fields)) {
-        if (const auto scan_code = letter_key(final_byte)) named = NamedPress{*scan_code, *modifier};
+        if (const auto scan_code = letter_key(final_byte))
+            named = NamedPress{*scan_code, *modifier};
     }
     if (named) emit_named(named->scan_code, named->modifier, keys);
 }

@@ -269,9 +269,8 @@ TEST(KeyDecoderTest, TableSplitAnywhereAcrossTwoFeeds) {
 TEST(KeyDecoderTest, ManyKeysInOneStreamInOddChunks) {
     const std::string stream = "w" + E + "[A" + E + "[<0;3;4M" + "s" + E + "[P" + E + "OP" + E +
                                "[200~7" + E + "[201~" + "\xc3\xa9" + E + "[3;5~" + "\r";
-    const Keys expected{"w",           ext(key::UP), "s",      ext(key::DELETE_KEY),
-                        ext(key::F1),  "7",          ch(0x82), ext(147),
-                        ch(key::ENTER)};
+    const Keys expected{"w", ext(key::UP), "s",      ext(key::DELETE_KEY), ext(key::F1),
+                        "7", ch(0x82),     ext(147), ch(key::ENTER)};
     for (const std::size_t chunk : {2U, 3U, 5U, 7U}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         KeyDecoder decoder;

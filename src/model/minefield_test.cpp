@@ -1,3 +1,5 @@
+#include "model/minefield.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "model/minefield.h"
 #include "model/random.h"
 #include "testing/board_layout.h"
 

@@ -28,8 +28,8 @@ enum class Pointer : std::uint8_t { MOUSE, TOUCH };
 
 struct Click {
     MouseButton button = MouseButton::LEFT;
-    int row = 1;  // of the screen model, 1 to 25
-    int col = 1;  // 1 to 80
+    int row = 1;          // of the screen model, 1 to 25
+    int col = 1;          // 1 to 80
     bool pressed = true;  // false: the button went up
     // The platform's count of quick presses in one place: 2 for the second press of a
     // double click. 1 where the platform does not count.

@@ -350,6 +350,23 @@ struct TerminalBackend::Session {
         }
     }
 
+    // What came goes to the game, the buttons it pressed noted. The suspend character
+    // stops the game there, as SIGTSTP does; what came before it and after it goes to the
+    // game all the same.
+    void hand_over(std::deque<Input>& arrived, std::deque<Input>& inputs) {
+        last_presses = 0;
+        // One at a time: a range insert brings in all of the deque's shuffling code.
+        for (Input& input : arrived) {
+            if (!suspend_key.empty() && input.is_key(suspend_key)) {
+                signals::request_stop();
+                suspend();
+                continue;
+            }
+            if (input.is_press()) last_presses |= KeyDecoder::button_bit(input.click.button);
+            inputs.push_back(std::move(input));
+        }
+    }
+
     void hold_back_while_hidden(std::deque<Input>& arrived) {
         if (display.view().hold_back_keys(arrived)) ended = Ending::LEFT;
     }
@@ -475,19 +492,7 @@ void TerminalBackend::read_input(std::deque<Input>& inputs, std::optional<Millis
             return;
         }
         if (!arrived.empty()) {
-            s.last_presses = 0;
-            // One at a time: a range insert brings in all of the deque's shuffling code.
-            for (Input& input : arrived) {
-                // The suspend character stops the game there, as SIGTSTP does; what came
-                // before it and after it goes to the game all the same.
-                if (!s.suspend_key.empty() && input.is_key(s.suspend_key)) {
-                    signals::request_stop();
-                    s.suspend();
-                    continue;
-                }
-                if (input.is_press()) s.last_presses |= KeyDecoder::button_bit(input.click.button);
-                inputs.push_back(std::move(input));
-            }
+            s.hand_over(arrived, inputs);
             return;
         }
         if (looked && deadline && start >= *deadline) return;

@@ -545,7 +545,9 @@ TEST_F(Pty, OnlyTheTerminalsOwnSuspendCharacterStops) {
         ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
         open_backend();
         read_output(master);
-        write_input(master, "\x1a" "d");
+        write_input(master,
+                    "\x1a"
+                    "d");
         std::deque<std::string> keys;
         while (keys.size() < 2) {
             const std::size_t before = keys.size();

@@ -138,8 +138,8 @@ TerminalCaps caps_of(const TerminalEnvironment& env, const std::optional<std::st
     // reports had been asked for, and a lone Escape was held back until the next byte: no
     // mouse there. sudo, su -, env -i and ssh keep TERM but drop STY: a screen entry
     // without tmux's TMUX is taken for screen too.
-    const bool screen_term = term == "screen" || term.rfind("screen.", 0) == 0 ||
-                             term.rfind("screen-", 0) == 0;
+    const bool screen_term =
+        term == "screen" || term.rfind("screen.", 0) == 0 || term.rfind("screen-", 0) == 0;
     if (env.in_screen || (screen_term && !env.in_tmux)) caps->mouse_reports = false;
     return *caps;
 }

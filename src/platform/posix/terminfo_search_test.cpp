@@ -206,18 +206,14 @@ TEST_F(TerminfoSearch, NoMouseInsideGnuScreen) {
         bool screen;
         bool mouse;
     };
-    for (const Case& c : {Case{"screen-256color", false, false, false},
-                          Case{"screen-256color", true, false, true},
-                          Case{"screen-256color", false, true, false},
-                          Case{"screen-256color", true, true, false},
-                          Case{"screen", false, false, false},
-                          Case{"screen", true, false, true},
-                          Case{"screen.xterm-256color", false, false, false},
-                          Case{"screen.xterm-256color", false, true, false},
-                          Case{"tmux-256color", false, false, true},
-                          Case{"xterm-256color", false, false, true},
-                          Case{"xterm-256color", false, true, false},
-                          Case{"screensaver", false, false, true}}) {
+    for (const Case& c :
+         {Case{"screen-256color", false, false, false}, Case{"screen-256color", true, false, true},
+          Case{"screen-256color", false, true, false}, Case{"screen-256color", true, true, false},
+          Case{"screen", false, false, false}, Case{"screen", true, false, true},
+          Case{"screen.xterm-256color", false, false, false},
+          Case{"screen.xterm-256color", false, true, false},
+          Case{"tmux-256color", false, false, true}, Case{"xterm-256color", false, false, true},
+          Case{"xterm-256color", false, true, false}, Case{"screensaver", false, false, true}}) {
         write_entry(root, c.term, compiled_entry(mouse));
         TerminalEnvironment env;
         env.term = c.term;

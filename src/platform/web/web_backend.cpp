@@ -147,9 +147,8 @@ void WebBackend::show_status(const GameStatus& status) {
     const std::string question(status.question);
     qolt_page_status(static_cast<int>(status.phase), question.c_str(),
                      static_cast<int>(status.refusal), status.asked, status.board_width,
-                     status.board_height,
-                     status.board_row, status.board_col, status.cursor_x, status.cursor_y,
-                     status.flags, static_cast<int>(status.ending));
+                     status.board_height, status.board_row, status.board_col, status.cursor_x,
+                     status.cursor_y, status.flags, static_cast<int>(status.ending));
 }
 
 void WebBackend::present(const Screen& screen) {

@@ -305,11 +305,11 @@ struct WindowsConsoleBackend::Session {
         if (record.EventType != KEY_EVENT) return;
         const KEY_EVENT_RECORD& k = record.Event.KeyEvent;  // NOLINT(*-union-access)
         keys.clear();
-        append_key_texts({k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode,
-                          k.wVirtualScanCode,
-                          static_cast<char16_t>(k.uChar.UnicodeChar),  // NOLINT(*-union-access)
-                          k.dwControlKeyState},
-                         keys);
+        append_key_texts(
+            {k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
+             static_cast<char16_t>(k.uChar.UnicodeChar),  // NOLINT(*-union-access)
+             k.dwControlKeyState},
+            keys);
         for (std::string& text : keys) arrived.push_back(Input::of_key(std::move(text), at));
     }
 
@@ -377,8 +377,7 @@ void WindowsConsoleBackend::present(const Screen& screen) {
     s.draw();
 }
 
-void WindowsConsoleBackend::read_input(std::deque<Input>& inputs,
-                                       std::optional<Millis> deadline) {
+void WindowsConsoleBackend::read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) {
     Session& s = *session_;
     const std::size_t before = inputs.size();
     for (;;) {

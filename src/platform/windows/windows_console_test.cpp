@@ -212,9 +212,9 @@ TEST_F(WindowsConsole, ADoubleClickOnAMenuChoiceBringsItsBoardAllCovered) {
     const auto mouse = [this](SHORT x, SHORT y, DWORD buttons, DWORD flags = 0) {
         INPUT_RECORD record{};
         record.EventType = MOUSE_EVENT;
-        record.Event.MouseEvent = mouse_event(static_cast<SHORT>(info.srWindow.Left + x),
-                                              static_cast<SHORT>(info.srWindow.Top + y), buttons,
-                                              flags);
+        record.Event.MouseEvent =
+            mouse_event(static_cast<SHORT>(info.srWindow.Left + x),
+                        static_cast<SHORT>(info.srWindow.Top + y), buttons, flags);
         send({record});
     };
     Ending ending = Ending::INTERRUPTED;
@@ -235,7 +235,8 @@ TEST_F(WindowsConsole, ADoubleClickOnAMenuChoiceBringsItsBoardAllCovered) {
     Sleep(200);
     std::wstring rows;
     for (int y = 1; y <= 20; ++y) {
-        for (int x = 1; x <= 20; ++x) rows += shown(y, x + 5).Char.UnicodeChar;  // NOLINT(*-union-access)
+        for (int x = 1; x <= 20; ++x)
+            rows += shown(y, x + 5).Char.UnicodeChar;  // NOLINT(*-union-access)
     }
     const WORD cursor_cell = shown(1, 7).Attributes;
     type({key_event(true, VK_ESCAPE, 1, 0)});

@@ -1,5 +1,5 @@
-// Windows console mouse events to clicks, pressed and released. Pure, so that it builds and is tested on
-// every platform; the backend copies each MOUSE_EVENT_RECORD into a ConsoleMouseEvent.
+// Windows console mouse events to clicks, pressed and released. Pure, so that it builds and is
+// tested on every platform; the backend copies each MOUSE_EVENT_RECORD into a ConsoleMouseEvent.
 #pragma once
 
 #include <cstdint>

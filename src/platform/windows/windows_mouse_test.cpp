@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace qolt {
 namespace {
 
@@ -105,10 +104,10 @@ TEST(ConsoleMouse, CellsCountFromTheWindowAndTheRowItShowsFirst) {
         mouse.append_clicks(at(x, y, BUTTON_RIGHT), place, keys);
         mouse.append_clicks(at(x, y, 0), place, keys);
     }
-    EXPECT_EQ(words(keys), (std::vector<std::string>{
-                               click(MouseButton::RIGHT, 3, 1), release(MouseButton::RIGHT, 3, 1),
-                               click(MouseButton::RIGHT, 25, 80),
-                               release(MouseButton::RIGHT, 25, 80)}));
+    EXPECT_EQ(words(keys),
+              (std::vector<std::string>{
+                  click(MouseButton::RIGHT, 3, 1), release(MouseButton::RIGHT, 3, 1),
+                  click(MouseButton::RIGHT, 25, 80), release(MouseButton::RIGHT, 25, 80)}));
 }
 
 }  // namespace
