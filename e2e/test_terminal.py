@@ -2,6 +2,7 @@
 and no terminal at all."""
 import os
 import pty
+import re
 import select
 import signal
 import subprocess
@@ -9,8 +10,11 @@ import tempfile
 import time
 import unittest
 
-from e2e.harness import (BRIGHT_WHITE, COLUMN_OFFSET, RED, Player, QoltTestCase,
-                         game_environment, qolt_binary)
+import pyte
+
+from e2e import pty_driver
+from e2e.harness import (BRIGHT_WHITE, COLUMN_OFFSET, RED, TERM, EmulatorScreen, Player, Qolt,
+                         QoltTestCase, game_environment, qolt_binary)
 
 BLACK = 0
 
@@ -18,6 +22,19 @@ HEIGHT = " " * 30 + "height = "
 WIDTH = " " * 30 + "width = "
 
 ENDING_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)
+
+
+class PlainQolt(Qolt):
+    """A run with another TERM and more in the environment."""
+
+    def __init__(self, term, env):
+        self.term = term
+        self.screen = EmulatorScreen(80, 25)
+        self._stream = pyte.ByteStream(self.screen)
+        environment = game_environment(term=term)
+        environment.update(env)
+        self.pty = pty_driver.PtySession([qolt_binary()], environment, 80, 25, job_control=True,
+                                         on_output=self._stream.feed)
 
 
 class TerminalTest(QoltTestCase):
@@ -123,6 +140,35 @@ class TerminalTest(QoltTestCase):
                 q.send(b"\x1b")
                 q.wait_exit()
                 q.close()
+
+    def test_a_terminal_without_colour_gets_none_and_shows_the_cursor_in_reverse_video(self):
+        colour = re.compile(rb"\x1b\[([0-9;]*)m")
+        for term, env in (("xterm-mono", {}), ("vt100", {}), (TERM, {"NO_COLOR": "1"})):
+            with self.subTest(term=term, **env):
+                q = PlainQolt(term, env)
+                self.addCleanup(q.close)
+                # Both titles look alike without colour: a key for the first, then the choice,
+                # which cuts the second short or waits for the menu.
+                q.wait_until(lambda: q.row_text(23).startswith("   MV42 "), 5, "the title")
+                q.send(b"x")
+                q.settle()
+                q.send(b"1")
+                q.wait_until(lambda: all(q.row_text(y)[5:15] == "#" * 10 for y in range(1, 11)), 5,
+                             "the covered board")
+                q.send(b"d")
+                q.wait_until(lambda: q.cell(1, 7).reverse, 5, "the cursor on (2, 1)")
+                q.settle()
+                self.assertTrue(q.cell(1, 7).reverse)
+                self.assertFalse(any(q.cell(y, x + 5).reverse for y in range(1, 11)
+                                     for x in range(1, 11) if (x, y) != (2, 1)))
+                # A flag is no colour either; a mine opened shows in reverse video too.
+                sgr = [int(code or 0) for codes in colour.findall(bytes(q.output()))
+                       for code in codes.split(b";")]
+                self.assertEqual([code for code in sgr if 30 <= code <= 49 or code >= 90], [],
+                                 "colours sent")
+                before = q.display()
+                q.send(b"\x1b")
+                self.assert_given_back(q, before)
 
     def test_too_small_a_terminal_shows_a_notice_and_growing_back_repaints_the_game(self):
         q, player = self.start_play()

@@ -23,6 +23,7 @@ struct TermCell {
     int bg = 0;  // 40-47 or 100-107; 0: the terminal's default
     bool blink = false;
     bool reverse = false;
+    bool bold = false;
 };
 
 class AnsiInterpreter {
@@ -64,6 +65,7 @@ public:
     bool mouse_sgr() const { return mouse_sgr_; }
     const TermCell& pen() const { return pen_; }
     int scrolls() const { return scrolls_; }
+    const TerminalCaps& caps() const { return caps_; }
     const std::vector<std::string>& errors() const { return errors_; }
     void move_to(int row, int col) {
         row_ = row;
@@ -185,9 +187,10 @@ private:
 
     // What an erase leaves in a cell.
     TermCell erased() {
-        if (strict_ && (pen_.blink || pen_.reverse)) error("erase with blink or reverse video");
+        if (strict_ && (pen_.blink || pen_.reverse || pen_.bold))
+            error("erase with blink, reverse video or bold");
         if (!caps_.back_colour_erase) return TermCell{};
-        return TermCell{U' ', pen_.fg, pen_.bg, pen_.blink, pen_.reverse};
+        return TermCell{U' ', pen_.fg, pen_.bg, pen_.blink, pen_.reverse, pen_.bold};
     }
 
     void erase(int row, int from_col, int to_col) {
@@ -321,10 +324,19 @@ private:
         bool reset = false;
         bool fg_set = false;
         bool bg_set = false;
+        const auto colour = [](int code) {
+            return (code >= 30 && code <= 39) || (code >= 40 && code <= 49) ||
+                   (code >= 90 && code <= 97) || (code >= 100 && code <= 107);
+        };
         for (int code : codes) {
-            if (code <= 0) {
+            if (caps_.no_colour && colour(code)) {
+                error("colour " + std::to_string(code) + " to a terminal without colours");
+            } else if (code <= 0) {
                 pen_ = TermCell{};
                 reset = true;
+            } else if (code == 1 || code == 22) {
+                if (caps_.no_colour && !caps_.bold) error("bold beyond the capabilities");
+                pen_.bold = code == 1;
             } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
                 pen_.fg = code;
                 fg_set = true;
@@ -332,8 +344,10 @@ private:
                 pen_.bg = code;
                 bg_set = true;
             } else if (code == 5 || code == 25) {
+                if (caps_.no_colour && !caps_.blink) error("blink beyond the capabilities");
                 pen_.blink = code == 5;
             } else if (code == 7 || code == 27) {
+                if (caps_.no_colour && !caps_.reverse_video) error("reverse beyond the capabilities");
                 pen_.reverse = code == 7;
             } else if (!strict_ && (code == 39 || code == 49)) {
                 (code == 39 ? pen_.fg : pen_.bg) = 0;
@@ -341,7 +355,8 @@ private:
                 error("unexpected SGR " + std::to_string(code));
             }
         }
-        if (strict_ && reset && !(fg_set && bg_set)) error("reset without colours after it");
+        if (strict_ && !caps_.no_colour && reset && !(fg_set && bg_set))
+            error("reset without colours after it");
     }
 
     int rows_;
@@ -381,12 +396,52 @@ inline int expected_bg_code(int pc) {
     return CODES[pc];
 }
 
+// How a terminal without colours shows a cell of the model: red (the cursor, the mines) in
+// reverse video, or bold without it; blinking with blink, or bold without it; a solid block
+// as a blank in reverse video, the red one as a blank.
+inline std::string attribute_difference(const TermCell& t, const Cell& m, bool utf8,
+                                        const TerminalCaps& caps) {
+    constexpr int RED = 4;
+    const bool red = m.fg % 8 == RED;
+    const bool solid = m.ch == 219 && !m.blink;
+    if (t.fg != 0 || t.bg != 0) return "a colour";
+    if (cp437_to_unicode(m.ch) == U' ' || m.ch == 0 || solid) {
+        if (t.cp != U' ' || t.blink || t.bold) return "no blank";
+        if (t.reverse != (solid && !red && caps.reverse_video)) return "reverse differs";
+        return {};
+    }
+    char32_t want = cp437_to_unicode(m.ch);
+    bool reverse = !m.blink && red && caps.reverse_video;
+    if (!utf8 && m.ch == 219) {
+        want = U' ';
+        reverse = true;
+    } else if (!utf8 && want >= 0x80) {
+        want = U'?';
+    }
+    const bool blink = m.blink && caps.blink;
+    const bool bold = caps.bold && ((m.blink && !caps.blink) || (!m.blink && red && !caps.reverse_video));
+    if (t.cp != want) return "character differs";
+    if (t.reverse != reverse) return "reverse differs";
+    if (t.blink != blink) return "blink differs";
+    if (t.bold != bold) return "bold differs";
+    return {};
+}
+
 // Empty when the terminal's first `rows` rows show the model's rows from `first_row` on
 // (cells, colours and the cursor), otherwise the first difference. A blank shows its
-// background alone, never blinking.
+// background alone, never blinking. A terminal without colours shows the attributes that
+// stand in for them.
 inline std::string difference(const AnsiInterpreter& term, const Screen& model, int rows, bool utf8,
                               int first_row = 1) {
-    for (int row = 1; row <= rows; ++row) {
+    for (int row = 1; row <= rows && term.caps().no_colour; ++row) {
+        for (int col = 1; col <= Screen::COLS; ++col) {
+            const std::string fault = attribute_difference(
+                term.cell(row, col), model.cell(row + first_row - 1, col), utf8, term.caps());
+            if (!fault.empty())
+                return fault + " at (" + std::to_string(row) + "," + std::to_string(col) + ")";
+        }
+    }
+    for (int row = 1; row <= rows && !term.caps().no_colour; ++row) {
         for (int col = 1; col <= Screen::COLS; ++col) {
             const Cell& m = model.cell(row + first_row - 1, col);
             const TermCell& t = term.cell(row, col);

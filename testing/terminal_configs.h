@@ -45,6 +45,23 @@ inline std::vector<TerminalConfig> terminal_configs() {
             alone.caps.back_colour_erase = true;
         configs.push_back(alone);
     }
+    // Without colours: with blink, bold and reverse video; without blink (xterm-mono); with
+    // reverse video alone; and none of the repertoire.
+    TerminalCaps mono = all_capabilities();
+    mono.no_colour = true;
+    configs.push_back({"no colours", mono});
+    TerminalCaps mono_no_blink = mono;
+    mono_no_blink.blink = false;
+    configs.push_back({"no colours, no blink", mono_no_blink});
+    configs.push_back({"no colours, no blink, no UTF-8", mono_no_blink, false});
+    TerminalCaps mono_reverse_only;
+    mono_reverse_only.no_colour = true;
+    mono_reverse_only.reverse_video = true;
+    configs.push_back({"no colours, reverse video alone", mono_reverse_only});
+    TerminalCaps mono_bold_only;
+    mono_bold_only.no_colour = true;
+    mono_bold_only.bold = true;
+    configs.push_back({"no colours, bold alone", mono_bold_only});
     for (const TerminalCaps& caps : {TerminalCaps{}, all_capabilities()}) {
         const char* which = caps.repeat ? "all" : "none";
         configs.push_back({std::string(which) + ", 24 rows", caps, true, 24, 80});

@@ -16,7 +16,9 @@ struct EntrySource {
     std::map<std::size_t, std::string> strings;    // by position in the string table
     std::map<std::size_t, int> cancelled_strings;  // positions marked cancelled (-2)
     bool extended_numbers = false;
-    int numbers = 3;  // how many numbers, all -1
+    int numbers = 15;  // how many numbers, -1 but where `values` says
+    // Numbers by position, within `numbers`: 8 colours (max_colors), unless a test says.
+    std::map<std::size_t, int> values{{13, 8}};
 };
 
 inline std::string compiled_entry(const EntrySource& source) {
@@ -60,23 +62,30 @@ inline std::string compiled_entry(const EntrySource& source) {
     }
     if (out.size() % 2 != 0) out.push_back('\0');
     for (int i = 0; i < source.numbers; ++i) {
-        put16(out, -1);
-        if (source.extended_numbers) put16(out, -1);
+        const auto it = source.values.find(static_cast<std::size_t>(i));
+        const int value = it != source.values.end() ? it->second : -1;
+        put16(out, source.extended_numbers ? value & 0xFFFF : value);
+        if (source.extended_numbers) put16(out, value < 0 ? -1 : value >> 16);
     }
     out += offsets;
     out += table;
     return out;
 }
 
-// An entry with the whole repertoire, written as xterm's entry has it.
+// An entry with the whole repertoire, written as xterm's entry has it: 8 colours, and
+// blink, bold and reverse video.
 inline EntrySource xterm_like() {
     EntrySource source;
     source.booleans = {{1, true}, {28, true}};
+    source.values = {{0, 80}, {2, 24}, {13, 8}};
     source.strings = {{5, "\x1b[H\x1b[2J"},
                       {6, "\x1b[K"},
                       {7, "\x1b[J"},
                       {8, "\x1b[%i%p1%dG"},
                       {10, "\x1b[%i%p1%d;%p2%dH"},
+                      {26, "\x1b[5m"},
+                      {27, "\x1b[1m"},
+                      {34, "\x1b[7m"},
                       {37, "\x1b[%p1%dX"},
                       {121, "%p1%c\x1b[%p2%{1}%-%db"},
                       {127, "\x1b[%i%p1%dd"},

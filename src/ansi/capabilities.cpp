@@ -13,6 +13,9 @@ TerminalCaps all_capabilities() {
     caps.reverse_index = true;
     caps.column_absolute = true;
     caps.row_absolute = true;
+    caps.reverse_video = true;
+    caps.blink = true;
+    caps.bold = true;
     return caps;
 }
 

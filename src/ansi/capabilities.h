@@ -20,6 +20,13 @@ struct TerminalCaps {
     bool row_absolute = false;     // VPA, CSI n d
     // xterm's mouse reporting (the entry has kmous); the display's, not the encoder's.
     bool mouse_reports = false;
+    // No colours (the entry has fewer than 8, or the player set NO_COLOR): no colour is sent,
+    // and what colour shows elsewhere shows with the attributes the terminal has, in the form
+    // the encoder writes them (SGR 7, 5 and 1).
+    bool no_colour = false;
+    bool reverse_video = false;
+    bool blink = false;
+    bool bold = false;
 
     friend bool operator==(const TerminalCaps&, const TerminalCaps&) = default;
 };

@@ -15,8 +15,11 @@ void ScreenEncoder::set_utf8(bool utf8) {
 }
 
 void ScreenEncoder::set_capabilities(const TerminalCaps& caps) {
-    if (caps == setup_.caps) return;
-    setup_.caps = caps;
+    TerminalCaps taken = caps;
+    // Without colours nothing is erased in one: a blank is written as one, in no attribute.
+    if (taken.no_colour) taken.back_colour_erase = false;
+    if (taken == setup_.caps) return;
+    setup_.caps = taken;
     invalidate();
 }
 
@@ -40,7 +43,7 @@ void ScreenEncoder::invalidate() {
 
 void ScreenEncoder::clear(std::string& out) {
     invalidate();
-    const GlyphRules glyphs{setup_.utf8};
+    const GlyphRules glyphs{setup_.utf8, setup_.caps};
     const Motion motion{setup_, glyphs};
     if (ErasePlanner{setup_, glyphs, motion}.clear(state_, out)) {
         const Cell blank{' ', 7, 0, false};
@@ -71,7 +74,7 @@ void ScreenEncoder::encode(const Screen& model, std::string& out) {
         visibility_ = Visibility::HIDDEN;
     }
 
-    const GlyphRules glyphs{setup_.utf8};
+    const GlyphRules glyphs{setup_.utf8, setup_.caps};
     const Motion motion{setup_, glyphs};
     const ErasePlanner erase{setup_, glyphs, motion};
     const RunSearch search{setup_, glyphs, motion, erase};

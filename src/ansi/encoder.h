@@ -23,7 +23,7 @@ public:
 
     explicit ScreenEncoder(bool utf8 = true, const TerminalCaps& caps = {}) {
         setup_.utf8 = utf8;
-        setup_.caps = caps;
+        set_capabilities(caps);
     }
 
     // Without UTF-8 the terminal gets ASCII only: a blinking 219 as a reverse-video blank, other

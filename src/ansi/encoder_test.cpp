@@ -351,6 +351,14 @@ TEST(StrictInterpreter, RefusesWhatTheTerminalWouldShowOtherwise) {
     const TerminalCaps all = all_capabilities();
     TerminalCaps ascii_repeat = all;
     ascii_repeat.repeat_beyond_ascii = false;
+    TerminalCaps mono = all;
+    mono.no_colour = true;
+    TerminalCaps mono_no_blink = mono;
+    mono_no_blink.blink = false;
+    TerminalCaps mono_bold = mono;
+    mono_bold.reverse_video = false;
+    TerminalCaps mono_reverse = mono;
+    mono_reverse.bold = false;
     const std::vector<Case> cases{
         {"repeat right after a character", all, "#\x1b[5b", ""},
         {"repeat beyond the capabilities", {}, "#\x1b[5b", "REP beyond the capabilities"},
@@ -360,9 +368,11 @@ TEST(StrictInterpreter, RefusesWhatTheTerminalWouldShowOtherwise) {
         {"repeat of a block where only ASCII repeats", ascii_repeat, "\xe2\x96\x88\x1b[3b",
          "REP of a character beyond ASCII"},
         {"repeat of a block", all, "\xe2\x96\x88\x1b[3b", ""},
-        {"erase with blink", all, "\x1b[0;31;40;5m\x1b[3X", "erase with blink or reverse video"},
+        {"erase with blink", all, "\x1b[0;31;40;5m\x1b[3X",
+         "erase with blink, reverse video or bold"},
         {"erase in reverse video", all, "\x1b[0;31;40;7m\x1b[K",
-         "erase with blink or reverse video"},
+         "erase with blink, reverse video or bold"},
+        {"erase in bold", all, "\x1b[0;31;40;1m\x1b[K", "erase with blink, reverse video or bold"},
         {"erase characters beyond the capabilities", {}, "\x1b[3X", "ECH beyond the capabilities"},
         {"erase to the left", all, "\x1b[1K", "EL other than to the row's end"},
         {"reverse index on the top row", all, "\x1bM", "reverse index on the top row scrolls"},
@@ -370,6 +380,16 @@ TEST(StrictInterpreter, RefusesWhatTheTerminalWouldShowOtherwise) {
         {"column absolute beyond the capabilities", {}, "\x1b[5G", "CHA beyond the capabilities"},
         {"row absolute beyond the capabilities", {}, "\x1b[5d", "VPA beyond the capabilities"},
         {"a reset without colours", all, "\x1b[0m", "reset without colours after it"},
+        {"no colours: a reset alone", mono, "\x1b[0m\x1b[0;7m\x1b[27;5;1m", ""},
+        {"no colours: a colour", mono, "\x1b[0;31m", "colour 31 to a terminal without colours"},
+        {"no colours: a default colour", mono, "\x1b[39m",
+         "colour 39 to a terminal without colours"},
+        {"no colours: a bright background", mono, "\x1b[101m",
+         "colour 101 to a terminal without colours"},
+        {"no colours: blink it has not", mono_no_blink, "\x1b[5m", "blink beyond the capabilities"},
+        {"no colours: reverse video it has not", mono_bold, "\x1b[7m",
+         "reverse beyond the capabilities"},
+        {"no colours: bold it has not", mono_reverse, "\x1b[1m", "bold beyond the capabilities"},
     };
     for (const Case& c : cases) {
         AnsiInterpreter term(25, 80, true, c.caps);

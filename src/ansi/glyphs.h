@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ansi/capabilities.h"
 #include "ansi/sequences.h"
 #include "text/cp437.h"
 #include "text/screen.h"
@@ -34,8 +35,19 @@ inline constexpr std::uint8_t FULL_BLOCK = 219;
 class GlyphRules {
 public:
     // Without UTF-8 the terminal gets ASCII only: a blinking 219 as a reverse-video blank, other
-    // characters beyond ASCII as '?'.
-    explicit GlyphRules(bool utf8) : utf8_(utf8) {}
+    // characters beyond ASCII as '?'. Without colours (`caps.no_colour`) the attributes say
+    // what colour says elsewhere: red, the colour of the cursor and the mines, as reverse video
+    // (bold without it), blinking as blink (bold without it), a solid block as a blank in
+    // reverse video, the red one as a blank.
+    GlyphRules(bool utf8, const TerminalCaps& caps)
+        : utf8_(utf8),
+          colours_(!caps.no_colour),
+          reverse_(caps.reverse_video),
+          blink_(caps.blink),
+          bold_(caps.bold) {}
+
+    // Whether colours are sent at all.
+    bool colours() const { return colours_; }
 
     void append(const Cell& cell, std::string& out) const;
     [[gnu::always_inline]] std::size_t size(const Cell& cell) const {
@@ -43,6 +55,7 @@ public:
     }
     // The pen nearest to `from` that shows `cell` as the model has it.
     [[gnu::always_inline]] Pen pen_for(const Cell& cell, const Pen& from) const {
+        if (!colours_) return attributes_for(cell);
         // A blank never blinks: some terminals show blink as a lighter background.
         if (sent_blank(cell)) return Pen{from.fg, sent_bg(cell), false, false};
         return Pen{cell.fg, cell.bg, cell.blink, !utf8_ && cell.ch == FULL_BLOCK};
@@ -53,6 +66,7 @@ public:
     // Whether the terminal, showing `was`, already looks like `wanted`.
     [[gnu::always_inline]] bool looks_same(const Cell& was, const Cell& wanted) const {
         if (was == wanted) return true;
+        if (!colours_) return looks_same_without_colours(was, wanted);
         const bool was_blank = sent_blank(was);
         if (was_blank || sent_blank(wanted))
             return was_blank == sent_blank(wanted) && sent_bg(was) == sent_bg(wanted);
@@ -61,6 +75,7 @@ public:
     }
     // Whether one pen shows both cells, whatever the pen before.
     [[gnu::always_inline]] bool same_pen(const Cell& a, const Cell& b) const {
+        if (!colours_) return attributes_for(a) == attributes_for(b);
         if (sent_blank(a) || sent_blank(b))
             return sent_blank(a) == sent_blank(b) && sent_bg(a) == sent_bg(b);
         return pen_for(a, Pen{}) == pen_for(b, Pen{});
@@ -70,8 +85,15 @@ private:
     // Without UTF-8, what a character shows as: every character beyond ASCII but the
     // block as '?'.
     static char32_t ascii_shown(std::uint8_t ch);
+    // Without colours: the pen of attributes alone that shows `cell`.
+    Pen attributes_for(const Cell& cell) const;
+    bool looks_same_without_colours(const Cell& was, const Cell& wanted) const;
 
     bool utf8_;
+    bool colours_;
+    bool reverse_;
+    bool blink_;
+    bool bold_;
 };
 
 }  // namespace qolt

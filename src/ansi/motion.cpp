@@ -176,7 +176,7 @@ void Motion::move_with_pen(TerminalState& state, int row, int col, const Pen& ne
                            const Screen& target, std::string& out) const {
     // The colour change may go before or after the motion: the motion can rewrite
     // cells only with the pen in effect at that time.
-    const std::size_t sgr = sgr_size(state.known_pen(), need);
+    const std::size_t sgr = sgr_size(state.known_pen(), need, glyphs_.colours());
     // After a glyph in the last column the terminal waits to wrap, and the next glyph would
     // go to the start of the next row: on that same cell the cursor is put back first.
     TerminalState from = state;
@@ -188,13 +188,13 @@ void Motion::move_with_pen(TerminalState& state, int row, int col, const Pen& ne
     const std::size_t motion_first = to(from, row, col, from.pen, target, nullptr);
     const bool sgr_first =
         sgr != 0 && from.pen_known && to(changed, row, col, need, target, nullptr) < motion_first;
-    if (sgr_first) append_sgr(state.known_pen(), need, out);
+    if (sgr_first) append_sgr(state.known_pen(), need, out, glyphs_.colours());
     if (back) out.push_back('\r');
     if (sgr_first) {
         to(changed, row, col, need, target, &out);
     } else {
         to(from, row, col, from.pen, target, &out);
-        append_sgr(state.known_pen(), need, out);
+        append_sgr(state.known_pen(), need, out, glyphs_.colours());
     }
     state.pen = need;
     state.pen_known = true;

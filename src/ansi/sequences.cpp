@@ -41,7 +41,7 @@ std::string cursor_position(int row, int col) {
     return s;
 }
 
-void append_sgr(const Pen* from, const Pen& to, std::string& out) {
+void append_sgr(const Pen* from, const Pen& to, std::string& out, bool colours) {
     std::string codes;
     auto add = [](std::string& list, int code) {
         if (!list.empty()) list.push_back(';');
@@ -51,15 +51,19 @@ void append_sgr(const Pen* from, const Pen& to, std::string& out) {
     // colours are always said after a reset.
     std::string reset;
     add(reset, 0);
-    add(reset, foreground_code(to.fg));
-    add(reset, background_code(to.bg));
+    if (colours) {
+        add(reset, foreground_code(to.fg));
+        add(reset, background_code(to.bg));
+    }
+    if (to.bold) add(reset, 1);
     if (to.blink) add(reset, 5);
     if (to.reverse) add(reset, 7);
     if (from == nullptr) {
         codes = reset;
     } else {
-        if (to.fg != from->fg) add(codes, foreground_code(to.fg));
-        if (to.bg != from->bg) add(codes, background_code(to.bg));
+        if (colours && to.fg != from->fg) add(codes, foreground_code(to.fg));
+        if (colours && to.bg != from->bg) add(codes, background_code(to.bg));
+        if (to.bold != from->bold) add(codes, to.bold ? 1 : 22);
         if (to.blink != from->blink) add(codes, to.blink ? 5 : 25);
         if (to.reverse != from->reverse) add(codes, to.reverse ? 7 : 27);
         if (reset.size() < codes.size()) codes = reset;
@@ -70,16 +74,18 @@ void append_sgr(const Pen* from, const Pen& to, std::string& out) {
     out.push_back('m');
 }
 
-std::size_t sgr_size(const Pen* from, const Pen& to) {
+std::size_t sgr_size(const Pen* from, const Pen& to, bool colours) {
     // Every foreground code has two digits, a background code two or three (100-107).
     const std::size_t bg_digits = to.bg < 8 ? 2 : 3;
-    const std::size_t reset = 1 + 3 + 1 + bg_digits + (to.blink ? 2 : 0) + (to.reverse ? 2 : 0);
+    const std::size_t attributes = (to.bold ? 2U : 0U) + (to.blink ? 2U : 0U) + (to.reverse ? 2U : 0U);
+    const std::size_t reset = 1U + (colours ? 3U + 1U + bg_digits : 0U) + attributes;
     std::size_t codes = reset;
     if (from != nullptr) {
         std::size_t size = 0;
         auto add = [&size](std::size_t digits) { size += (size == 0 ? 0 : 1) + digits; };
-        if (to.fg != from->fg) add(2);
-        if (to.bg != from->bg) add(bg_digits);
+        if (colours && to.fg != from->fg) add(2);
+        if (colours && to.bg != from->bg) add(bg_digits);
+        if (to.bold != from->bold) add(to.bold ? 1 : 2);
         if (to.blink != from->blink) add(to.blink ? 1 : 2);
         if (to.reverse != from->reverse) add(to.reverse ? 1 : 2);
         codes = std::min(size, reset);

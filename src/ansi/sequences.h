@@ -23,8 +23,10 @@ struct Pen {
     std::uint8_t bg = 0;
     bool blink = false;
     bool reverse = false;
+    bool bold = false;
     [[gnu::always_inline]] friend bool operator==(const Pen& a, const Pen& b) {
-        return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink && a.reverse == b.reverse;
+        return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink && a.reverse == b.reverse &&
+               a.bold == b.bold;
     }
 };
 
@@ -33,11 +35,12 @@ std::string csi_count(int n, char final);
 // CUP in its shortest form: parameters equal to 1 are left out.
 std::string cursor_position(int row, int col);
 // The SGR from `from` (nothing when the terminal's pen is unknown) to `to`: only what
-// changes, or a reset with every colour said when that is shorter.
-void append_sgr(const Pen* from, const Pen& to, std::string& out);
+// changes, or a reset with every colour said when that is shorter. Without `colours` no
+// colour is said at all: only the attributes.
+void append_sgr(const Pen* from, const Pen& to, std::string& out, bool colours = true);
 
 // The size of what append_sgr appends, counted without writing it.
-std::size_t sgr_size(const Pen* from, const Pen& to);
+std::size_t sgr_size(const Pen* from, const Pen& to, bool colours = true);
 // The size of csi_count(n, final).
 [[gnu::always_inline]] constexpr std::size_t csi_count_size(int n) {
     return n == 1 ? 3 : n < 10 ? 4 : n < 100 ? 5 : 6;

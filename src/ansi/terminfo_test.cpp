@@ -55,6 +55,10 @@ TEST(TerminfoEntry, CapabilitiesCountOnlyInTheFormTheEncoderWrites) {
     other_caps.repeat_beyond_ascii = false;
     TerminalCaps cancelled_caps = all_capabilities();
     cancelled_caps.erase_chars = false;
+    EntrySource nothing;
+    nothing.values.clear();
+    TerminalCaps nothing_caps;
+    nothing_caps.no_colour = true;
 
     const std::vector<Case> cases{
         {"legacy format", xterm_like(), all_capabilities()},
@@ -64,12 +68,54 @@ TEST(TerminfoEntry, CapabilitiesCountOnlyInTheFormTheEncoderWrites) {
         {"padding ignored", padded, padded_caps},
         {"other forms of the same ideas", other_forms, other_caps},
         {"a cancelled capability", cancelled, cancelled_caps},
-        {"nothing at all", EntrySource{}, TerminalCaps{}},
+        {"nothing but colours", EntrySource{}, TerminalCaps{}},
+        {"nothing at all", nothing, nothing_caps},
     };
     for (const Case& c : cases) {
         const std::optional<TerminalCaps> caps = capabilities_from_entry(compiled_entry(c.source));
         ASSERT_TRUE(caps.has_value()) << c.name;
         EXPECT_EQ(*caps, c.expected) << c.name;
+    }
+}
+
+// Fewer than 8 colours is none to the game; the attributes count in the form the encoder
+// writes them, padding aside.
+TEST(TerminfoEntry, ColoursAndTheAttributesThatStandInForThem) {
+    struct Case {
+        const char* name;
+        int colours;  // -1: absent
+        std::map<std::size_t, std::string> attributes;
+        bool no_colour;
+        bool reverse_video;
+        bool blink;
+        bool bold;
+    };
+    const std::map<std::size_t, std::string> vt100{
+        {26, "\x1b[5m$<2>"}, {27, "\x1b[1m$<2>"}, {34, "\x1b[7m$<2>"}};
+    const std::vector<Case> cases{
+        {"256 colours", 256, vt100, false, true, true, true},
+        {"8 colours", 8, vt100, false, true, true, true},
+        {"vt100: no colours", -1, vt100, true, true, true, true},
+        {"xterm-mono: reverse and bold", -1, {{27, "\x1b[1m"}, {34, "\x1b[7m"}}, true, true, false, true},
+        {"2 colours", 2, {{34, "\x1b[7m"}}, true, true, false, false},
+        {"other forms", -1, {{26, "\x1b[05m"}, {34, "\x1b[0;7m"}}, true, false, false, false},
+    };
+    for (const bool extended : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (extended ? ", 32-bit numbers" : ""));
+            EntrySource source = xterm_like();
+            source.extended_numbers = extended;
+            source.values.erase(13);
+            if (c.colours >= 0) source.values[13] = c.colours;
+            for (const std::size_t at : {26U, 27U, 34U}) source.strings.erase(at);
+            for (const auto& [at, text] : c.attributes) source.strings[at] = text;
+            const std::optional<TerminalCaps> caps = capabilities_from_entry(compiled_entry(source));
+            ASSERT_TRUE(caps.has_value());
+            EXPECT_EQ(caps->no_colour, c.no_colour);
+            EXPECT_EQ(caps->reverse_video, c.reverse_video);
+            EXPECT_EQ(caps->blink, c.blink);
+            EXPECT_EQ(caps->bold, c.bold);
+        }
     }
 }
 

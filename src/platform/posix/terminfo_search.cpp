@@ -61,6 +61,8 @@ TerminalEnvironment environment_from_process() {
     env.terminfo_dirs = variable("TERMINFO_DIRS");
     env.in_tmux = variable("TMUX").has_value();
     env.in_screen = variable("STY").has_value();
+    // As the convention has it: set to anything but the empty text.
+    env.no_colour = !variable("NO_COLOR").value_or("").empty();
     return env;
 }
 
@@ -122,6 +124,15 @@ namespace {
 TerminalCaps caps_of(const TerminalEnvironment& env, const std::optional<std::string>& entry) {
     std::optional<TerminalCaps> caps;
     if (entry) caps = capabilities_from_entry(*entry);
+    if (!caps && env.no_colour) {
+        // No entry to say which attributes there are: reverse video and bold, which every
+        // terminal that places its cursor has.
+        TerminalCaps plain;
+        plain.no_colour = true;
+        plain.reverse_video = true;
+        plain.bold = true;
+        return plain;
+    }
     if (!caps)
         return {};  // tmux answers to the "screen" and "tmux" entries, which leave out what it does
     // beyond GNU screen: erasing in the colours in effect, erasing characters, and
@@ -141,6 +152,7 @@ TerminalCaps caps_of(const TerminalEnvironment& env, const std::optional<std::st
     const bool screen_term =
         term == "screen" || term.rfind("screen.", 0) == 0 || term.rfind("screen-", 0) == 0;
     if (env.in_screen || (screen_term && !env.in_tmux)) caps->mouse_reports = false;
+    if (env.no_colour) caps->no_colour = true;
     return *caps;
 }
 

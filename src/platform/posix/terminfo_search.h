@@ -19,6 +19,7 @@ struct TerminalEnvironment {
     std::optional<std::string> terminfo_dirs;  // TERMINFO_DIRS
     bool in_tmux = false;                      // TMUX set
     bool in_screen = false;                    // STY set
+    bool no_colour = false;                    // NO_COLOR set and not empty
 };
 
 TerminalEnvironment environment_from_process();
