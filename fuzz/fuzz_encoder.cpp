@@ -1,7 +1,8 @@
 // The screen encoder against the strict interpreter of the tests. The first byte
 // chooses the terminal's capabilities, one bit each: back-colour erase, ECH, EL, ED,
 // REP, RI, CHA, VPA. The second: bit 0 set for no UTF-8, bit 4 set for a repeat of ASCII
-// only (as tmux has it), bits 1-3 the terminal's size
+// only (as tmux has it), bit 5 set for no colours (and then bit 6 for no reverse video,
+// bit 7 for no blink; bold it has), bits 1-3 the terminal's size
 // (25 x 80, 24 x 80, 30 x 100, 26 x 80, 25 x 81, 24 x 120, 23 x 80, then 25 x 80 again). Then
 // operations on the screen model, each starting with a byte whose low three bits choose:
 //   0 one cell (row, column, character, look)     1 a run in a row (row, column,
@@ -68,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TerminalCaps caps = caps_from(input.byte());
     const std::uint8_t terminal = input.byte();
     caps.repeat_beyond_ascii = caps.repeat && (terminal & 16U) == 0;
+    caps.no_colour = (terminal & 32U) != 0;
+    caps.reverse_video = (terminal & 64U) == 0;
+    caps.blink = (terminal & 128U) == 0;
+    caps.bold = true;
     const bool utf8 = (terminal & 1U) == 0;
     const Size term_size = SIZES[(terminal >> 1U) & 7U];
     const int rows_shown = std::min(term_size.rows, Screen::ROWS);

@@ -347,7 +347,8 @@ private:
                 if (caps_.no_colour && !caps_.blink) error("blink beyond the capabilities");
                 pen_.blink = code == 5;
             } else if (code == 7 || code == 27) {
-                if (caps_.no_colour && !caps_.reverse_video) error("reverse beyond the capabilities");
+                if (caps_.no_colour && !caps_.reverse_video)
+                    error("reverse beyond the capabilities");
                 pen_.reverse = code == 7;
             } else if (!strict_ && (code == 39 || code == 49)) {
                 (code == 39 ? pen_.fg : pen_.bg) = 0;
@@ -414,12 +415,13 @@ inline std::string attribute_difference(const TermCell& t, const Cell& m, bool u
     bool reverse = !m.blink && red && caps.reverse_video;
     if (!utf8 && m.ch == 219) {
         want = U' ';
-        reverse = true;
+        reverse = caps.reverse_video;
     } else if (!utf8 && want >= 0x80) {
         want = U'?';
     }
     const bool blink = m.blink && caps.blink;
-    const bool bold = caps.bold && ((m.blink && !caps.blink) || (!m.blink && red && !caps.reverse_video));
+    const bool bold =
+        caps.bold && ((m.blink && !caps.blink) || (!m.blink && red && !caps.reverse_video));
     if (t.cp != want) return "character differs";
     if (t.reverse != reverse) return "reverse differs";
     if (t.blink != blink) return "blink differs";

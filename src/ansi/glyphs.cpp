@@ -33,8 +33,8 @@ Pen GlyphRules::attributes_for(const Cell& cell) const {
         pen.reverse = reverse_;
         pen.bold = !reverse_ && bold_;
     }
-    // Without UTF-8 a blinking block is a blank in reverse video.
-    if (!utf8_ && cell.ch == FULL_BLOCK) pen.reverse = true;
+    // Without UTF-8 a blinking block is a blank in reverse video, where there is any.
+    if (!utf8_ && cell.ch == FULL_BLOCK) pen.reverse = reverse_;
     return pen;
 }
 

@@ -82,7 +82,8 @@ void RunSearch::play(const RunPlan& plan, const std::vector<std::size_t>& order,
 std::size_t RunSearch::reach_estimate(const TerminalState& state, const Run& run,
                                       const Screen& target) const {
     const Pen need = glyphs_.pen_for(target.cell(run.row, run.first), state.pen);
-    return sgr_size(state.known_pen(), need, glyphs_.colours()) + motion_.size_to(state, run.row, run.first, target);
+    return sgr_size(state.known_pen(), need, glyphs_.colours()) +
+           motion_.size_to(state, run.row, run.first, target);
 }
 
 void RunSearch::finish(TerminalState& state, const Screen& target, std::string& out) const {

@@ -77,7 +77,8 @@ void append_sgr(const Pen* from, const Pen& to, std::string& out, bool colours) 
 std::size_t sgr_size(const Pen* from, const Pen& to, bool colours) {
     // Every foreground code has two digits, a background code two or three (100-107).
     const std::size_t bg_digits = to.bg < 8 ? 2 : 3;
-    const std::size_t attributes = (to.bold ? 2U : 0U) + (to.blink ? 2U : 0U) + (to.reverse ? 2U : 0U);
+    const std::size_t attributes =
+        (to.bold ? 2U : 0U) + (to.blink ? 2U : 0U) + (to.reverse ? 2U : 0U);
     const std::size_t reset = 1U + (colours ? 3U + 1U + bg_digits : 0U) + attributes;
     std::size_t codes = reset;
     if (from != nullptr) {

@@ -72,7 +72,8 @@ struct Tables {
         const std::string_view table = compiled.substr(table_at, table_size);
         const std::size_t end = table.find('\0', static_cast<std::size_t>(offset));
         if (end == std::string_view::npos) return std::nullopt;
-        return table.substr(static_cast<std::size_t>(offset), end - static_cast<std::size_t>(offset));
+        return table.substr(static_cast<std::size_t>(offset),
+                            end - static_cast<std::size_t>(offset));
     }
 
     bool has(std::size_t index) const {

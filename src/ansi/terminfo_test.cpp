@@ -96,7 +96,13 @@ TEST(TerminfoEntry, ColoursAndTheAttributesThatStandInForThem) {
         {"256 colours", 256, vt100, false, true, true, true},
         {"8 colours", 8, vt100, false, true, true, true},
         {"vt100: no colours", -1, vt100, true, true, true, true},
-        {"xterm-mono: reverse and bold", -1, {{27, "\x1b[1m"}, {34, "\x1b[7m"}}, true, true, false, true},
+        {"xterm-mono: reverse and bold",
+         -1,
+         {{27, "\x1b[1m"}, {34, "\x1b[7m"}},
+         true,
+         true,
+         false,
+         true},
         {"2 colours", 2, {{34, "\x1b[7m"}}, true, true, false, false},
         {"other forms", -1, {{26, "\x1b[05m"}, {34, "\x1b[0;7m"}}, true, false, false, false},
     };
@@ -109,7 +115,8 @@ TEST(TerminfoEntry, ColoursAndTheAttributesThatStandInForThem) {
             if (c.colours >= 0) source.values[13] = c.colours;
             for (const std::size_t at : {26U, 27U, 34U}) source.strings.erase(at);
             for (const auto& [at, text] : c.attributes) source.strings[at] = text;
-            const std::optional<TerminalCaps> caps = capabilities_from_entry(compiled_entry(source));
+            const std::optional<TerminalCaps> caps =
+                capabilities_from_entry(compiled_entry(source));
             ASSERT_TRUE(caps.has_value());
             EXPECT_EQ(caps->no_colour, c.no_colour);
             EXPECT_EQ(caps->reverse_video, c.reverse_video);
