@@ -19,8 +19,6 @@
   const MAX_CELL_PX = 28;
   const MIN_PART_COLS = 20;
   const MIN_PART_ROWS = 8;
-  // Room kept around the screen for its focus ring (the box's padding).
-  const RING_PX = 4;
   // The least share of the window's size the screen keeps beside the page's
   // controls; below it, zoomed in, the screen takes the window.
   const LEAST_SHARE = 0.9;
@@ -298,16 +296,17 @@
     // screen much less than the window holds: the screen then takes the window,
     // and the page scrolls to them. Never on a touch screen, whose keys stay in sight.
     const root = document.documentElement;
+    // The game box's padding: the room kept around the screen for its focus ring.
+    const ring = 2 * parseFloat(getComputedStyle(gameBox).paddingTop);
     if (!touchScreen.matches) {
-      const most = Math.min((window.innerWidth - 2 * RING_PX) / COLS,
-                            (window.innerHeight - 2 * RING_PX) / (ROWS * CELL_ASPECT));
-      const room = window.innerHeight - pad.offsetHeight - footer.offsetHeight - 2 * RING_PX;
-      const beside = Math.min((window.innerWidth - 2 * RING_PX) / COLS, room / (ROWS * CELL_ASPECT));
+      const most = Math.min((window.innerWidth - ring) / COLS, (window.innerHeight - ring) / (ROWS * CELL_ASPECT));
+      const room = window.innerHeight - pad.offsetHeight - footer.offsetHeight - ring;
+      const beside = Math.min((window.innerWidth - ring) / COLS, room / (ROWS * CELL_ASPECT));
       root.classList.toggle('tall', beside < LEAST_SHARE * most);
     } else {
       root.classList.remove('tall');
     }
-    room = {width: gameBox.clientWidth - 2 * RING_PX, height: gameBox.clientHeight - 2 * RING_PX};
+    room = {width: gameBox.clientWidth - ring, height: gameBox.clientHeight - ring};
     place();
   }
 
