@@ -300,8 +300,8 @@
     const ring = 2 * parseFloat(getComputedStyle(gameBox).paddingTop);
     if (!touchScreen.matches) {
       const most = Math.min((window.innerWidth - ring) / COLS, (window.innerHeight - ring) / (ROWS * CELL_ASPECT));
-      const room = window.innerHeight - pad.offsetHeight - footer.offsetHeight - ring;
-      const beside = Math.min((window.innerWidth - ring) / COLS, room / (ROWS * CELL_ASPECT));
+      const above = window.innerHeight - pad.offsetHeight - footer.offsetHeight - ring;
+      const beside = Math.min((window.innerWidth - ring) / COLS, above / (ROWS * CELL_ASPECT));
       root.classList.toggle('tall', beside < LEAST_SHARE * most);
     } else {
       root.classList.remove('tall');

@@ -314,6 +314,20 @@ test('a phone on its side, and a touch screen at desktop size: each preset board
   }
 });
 
+// A game won or lost: the words in sight while it waits for its last key, then a
+// tap beside the board that ends it, and the words once it is over; the layout
+// and axe checked in both.
+async function endsInWords(page, how, waiting, over) {
+  await saysInSight(page, waiting);
+  await checkLayout(page, `the ${how}`);
+  await axe(page, `the ${how}`);
+  await tapBeside(page);
+  await h.gameOverShown(page);
+  await saysInSight(page, over);
+  await checkLayout(page, `after the ${how}`);
+  await axe(page, `after the ${how}`);
+}
+
 test('on a phone, upright and on its side, a loss and a win are said in words in sight with what a tap does next, and a tap beside the board ends the game', async (t) => {
   for (const viewport of [UPRIGHT, SIDEWAYS]) {
     await t.test(`${viewport.width} x ${viewport.height}`, async (st) => {
@@ -334,14 +348,8 @@ test('on a phone, upright and on its side, a loss and a win are said in words in
       }
       const mineY = rows.findIndex((row) => row.includes('@'));
       const mineX = rows[mineY].indexOf('@') - 5;
-      await saysInSight(page, /^A mine went off: the game is lost\. .*A tap on the screen or any key ends the game\.$/);
-      await checkLayout(page, 'the loss');
-      await axe(page, 'the loss');
-      await tapBeside(page);
-      await h.gameOverShown(page);
-      await saysInSight(page, /^You lost the game\. Tap New game to play again\./);
-      await checkLayout(page, 'after the loss');
-      await axe(page, 'after the loss');
+      await endsInWords(page, 'loss', /^A mine went off: the game is lost\. .*A tap on the screen or any key ends the game\.$/,
+                        /^You lost the game\. Tap New game to play again\./);
 
       // The same clock, the same layout: the mine flagged wins.
       await tap(page, '#again');
@@ -351,14 +359,8 @@ test('on a phone, upright and on its side, a loss and a win are said in words in
       await cursorAt(page, mineX + 1, mineY + 1);
       await tapKeys(page, 'Flag (Enter)');
       await h.waitForText(page, 'you win');
-      await saysInSight(page, /^You win! A tap on the screen or any key ends the game\.$/);
-      await checkLayout(page, 'the win');
-      await axe(page, 'the win');
-      await tapBeside(page);
-      await h.gameOverShown(page);
-      await saysInSight(page, /^You won the game\. Tap New game to play again\./);
-      await checkLayout(page, 'after the win');
-      await axe(page, 'after the win');
+      await endsInWords(page, 'win', /^You win! A tap on the screen or any key ends the game\.$/,
+                        /^You won the game\. Tap New game to play again\./);
       assert.deepEqual(errors, []);
     });
   }
