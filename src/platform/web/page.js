@@ -292,15 +292,15 @@
   }
 
   function layout() {
-    // Zoomed in (or in a short window), the controls below would leave the
-    // screen much less than the window holds: the screen then takes the window,
-    // and the page scrolls to them. Never on a touch screen, whose keys stay in sight.
+    // Zoomed in (or in a short window), the line below would leave the screen
+    // much less than the window holds: the screen then takes the window, and the
+    // page scrolls to what follows it. Never on a touch screen, whose keys stay in sight.
     const root = document.documentElement;
     // The game box's padding: the room kept around the screen for its focus ring.
     const ring = 2 * parseFloat(getComputedStyle(gameBox).paddingTop);
     if (!touchScreen.matches) {
       const most = Math.min((window.innerWidth - ring) / COLS, (window.innerHeight - ring) / (ROWS * CELL_ASPECT));
-      const above = window.innerHeight - pad.offsetHeight - footer.offsetHeight - ring;
+      const above = window.innerHeight - footer.offsetHeight - ring;
       const beside = Math.min((window.innerWidth - ring) / COLS, above / (ROWS * CELL_ASPECT));
       root.classList.toggle('tall', beside < LEAST_SHARE * most);
     } else {
@@ -508,6 +508,8 @@
     document.body.classList.toggle('pad-hidden', !shown);
     keysButton.setAttribute('aria-expanded', String(shown));
     layout();
+    // Below a screen that takes the window, the keys asked for are scrolled to.
+    if (shown && document.documentElement.classList.contains('tall')) pad.scrollIntoView({block: 'nearest'});
   }
   keysButton.addEventListener('click', () => showPad(getComputedStyle(pad).display === 'none'));
   keysButton.setAttribute('aria-expanded', String(getComputedStyle(pad).display !== 'none'));

@@ -204,10 +204,15 @@ test('zoomed in to 200 and 400 %, the screen is no smaller than at 100 %, and it
         // The controls follow below the screen: Tab brings them into sight.
         await page.keyboard.press('Tab');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
-        assert.ok(await page.evaluate(() => {
-          const r = document.getElementById('keys').getBoundingClientRect();
+        const inSight = (id) => page.evaluate((which) => {
+          const r = document.getElementById(which).getBoundingClientRect();
           return r.top >= 0 && r.bottom <= window.innerHeight;
-        }), 'the Keys button scrolled into sight');
+        }, id);
+        assert.ok(await inSight('keys'), 'the Keys button scrolled into sight');
+        // The on-screen keys, once asked for, are scrolled into sight.
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.getElementById('keys').getAttribute('aria-expanded') === 'true');
+        assert.ok(await inSight('pad'), 'the keys in sight');
       }
       await axe(page, `the title at ${zoom * 100} %`);
       assert.deepEqual(errors, []);
