@@ -6,22 +6,37 @@
   const markup = qoltScreenMarkup;
   const {ROWS, COLS, CELLS} = markup;
   const BLINK_MS = 457;
+  // A cell's height to its width on the PC's 4:3 screen; a touch screen may
+  // squeeze a board's cells down to the least, a terminal's usual 1:2, to show
+  // it whole.
   const CELL_ASPECT = 2.4;
-  // A phone held upright shows the part of the screen that holds something,
-  // in cells no narrower than this, and no wider than the largest.
+  const LEAST_ASPECT = 2;
+  // A touch screen too small for the whole screen in cells this wide shows a
+  // part of it: the part that holds something, or the board, whole when it
+  // fits in cells this wide and around the cursor when it does not; in cells
+  // no wider than the largest.
   const MIN_CELL_PX = 12;
   const MAX_CELL_PX = 28;
   const MIN_PART_COLS = 20;
   const MIN_PART_ROWS = 8;
+  // The least share of the window's size the screen keeps beside the page's
+  // controls; below it, zoomed in, the screen takes the window.
+  const LEAST_SHARE = 0.9;
+  // How long the on-screen Escape waits for its second tap.
+  const LEAVE_MS = 3000;
 
   const gameBox = document.getElementById('game');
   const view = document.getElementById('view');
   const screen = document.getElementById('screen');
   const say = document.getElementById('say');
   const pad = document.getElementById('pad');
+  const footer = document.querySelector('footer');
+  const ending = document.getElementById('ending');
   const status = document.getElementById('status');
+  const outcome = document.getElementById('outcome');
   const again = document.getElementById('again');
   const keysButton = document.getElementById('keys');
+  const escapeKey = document.getElementById('pad-escape');
   const touchScreen = window.matchMedia('(pointer: coarse)');
 
   // The page comes with the game's first screen drawn in it (by the build, in
@@ -78,7 +93,7 @@
     last = frame;
     lastCursor = cursor;
     follow();
-    if (pan) fitPart(contentPart(last, cursor));
+    if (partShown) place();
   }
 
   // Keys and clicks that come before the program takes input (while it loads,
@@ -142,17 +157,52 @@
     } else if (phase === 'board' && told.flags !== said.flags) {
       announce(told.flags === 1 ? '1 flag' : `${told.flags} flags`);
     } else if (phase === 'ended' && before !== 'ended') {
-      const ending = ENDINGS[told.ending];
-      if (ending === 'won') announce('you win');
-      if (ending === 'lost') announce('A mine: the game is lost. Every mine is shown as @.');
+      const words = endingWords(ENDINGS[told.ending]);
+      if (words) {
+        // Said, and shown in place of the help while the game waits for its last key.
+        announce(words);
+        ending.textContent = words;
+        ending.hidden = false;
+        document.body.classList.add('ending');
+      }
     }
+    if (phase !== said.phase && !escapeLeaves()) disarmEscape();
     said = {phase, asked: told.asked, flags: told.flags};
+  }
+
+  // A press is a tap on a touch screen, a click elsewhere.
+  const press = () => (touchScreen.matches ? 'tap' : 'click');
+
+  // What the page says of a game won or lost, while the game waits for the key that ends it.
+  function endingWords(how) {
+    const next = `A ${press()} on the screen or any key ends the game.`;
+    if (how === 'won') return `You win! ${next}`;
+    if (how === 'lost') return `A mine went off: the game is lost. Every mine is shown as @. ${next}`;
+    return null;
+  }
+
+  // What the page says once the run is over, and what comes next.
+  function outcomeWords(how) {
+    const over = {won: 'You won the game.', lost: 'You lost the game.', left: 'You left the game.',
+                  broken: 'The game was broken off.', interrupted: 'The game was interrupted.'}[how] ||
+                 'The game is over.';
+    const next = touchScreen.matches ? 'Tap New game to play again.' : 'Enter or a click on New game plays again.';
+    return `${over} ${next}`;
+  }
+
+  // Whether any press counts as a key: at the title and once a game is won or lost.
+  function anyPressCounts() {
+    if (!told) return true;
+    const phase = PHASES[told.phase];
+    return phase === 'title' || (phase === 'ended' && endingWords(ENDINGS[told.ending]) !== null);
   }
 
   // ---- Size and place of the screen ----
 
-  let pan = false;
-  let part = {top: 0, left: 0, rows: ROWS, cols: COLS};
+  const WHOLE = {top: 0, left: 0, rows: ROWS, cols: COLS};
+  let room = null;        // the room for the screen in the game's box, in px
+  let partShown = false;  // a part of the screen in sight, larger, rather than all of it
+  let inSight = null;     // the part in sight, its cells' size, and whether it follows the cursor
 
   // The rows and columns that show anything, and the text cursor.
   function contentPart(frame, cursor) {
@@ -170,7 +220,7 @@
       left = Math.min(left, c);
       right = Math.max(right, c);
     }
-    if (bottom < 0) return {top: 0, left: 0, rows: ROWS, cols: COLS};
+    if (bottom < 0) return WHOLE;
     const widen = (from, to, least, most) => {
       const extra = Math.max(0, least - (to - from + 1));
       from = Math.max(0, Math.min(from - Math.floor(extra / 2), most - Math.max(least, to - from + 1)));
@@ -181,29 +231,104 @@
     return {top: rowFrom, left: colFrom, rows: rowCount, cols: colCount};
   }
 
-  function fitPart(next) {
-    if (next.top === part.top && next.left === part.left && next.rows === part.rows && next.cols === part.cols) return;
-    part = next;
-    layout();
+  const span = (a, b) => {
+    const top = Math.min(a.top, b.top);
+    const left = Math.min(a.left, b.left);
+    return {top, left, rows: Math.max(a.top + a.rows, b.top + b.rows) - top,
+            cols: Math.max(a.left + a.cols, b.left + b.cols) - left};
+  };
+  const clamp = (value, least, most) => Math.max(least, Math.min(most, value));
+  // In whole layout units (1/64 px), so that rounding never makes the screen outgrow its room.
+  const units = (px) => Math.floor(64 * px) / 64;
+
+  // What a part of the screen should show, from what the game says it shows: in
+  // play and at the end the board (with "you win", on the row below the cursor,
+  // when it is there), and the cursor's cell in it; before it, the part that
+  // holds something.
+  function wanted() {
+    const phase = told ? PHASES[told.phase] : 'title';
+    if ((phase === 'board' || phase === 'ended') && told.board.width > 0) {
+      const {row, col, width, height} = told.board;
+      const board = {top: row - 1, left: col - 1, rows: height, cols: width};
+      const cursor = {row: board.top + clamp(told.cursor.y, 1, height) - 1,
+                      col: board.left + clamp(told.cursor.x, 1, width) - 1};
+      const areas = [board];
+      if (phase === 'ended' && ENDINGS[told.ending] === 'won' && cursor.row + 1 < ROWS)
+        areas.unshift(span(board, {top: cursor.row + 1, left: 0, rows: 1, cols: 'you win'.length}));
+      return {areas, board, cursor};
+    }
+    // Between two runs, before the next one draws, what was in sight stays.
+    const content = last ? contentPart(last, lastCursor) : (inSight ? inSight.part : WHOLE);
+    return {areas: [content], board: null, cursor: null};
+  }
+
+  // The part to show in a room of `width` x `height` px, and its cells' width and height.
+  function partFor(width, height) {
+    const {areas, board, cursor} = wanted();
+    for (const area of areas) {
+      const cell = Math.min(width / area.cols, height / (area.rows * CELL_ASPECT), MAX_CELL_PX);
+      if (!board || cell >= MIN_CELL_PX) return {part: area, cell: units(cell), tall: units(cell * CELL_ASPECT)};
+    }
+    // A board too large to show whole in legible cells of the screen's proportions:
+    // in cells squeezed as far as it takes to show all its rows, and no further,
+    // the part of it around the cursor, moved only as far as keeps the cursor a few
+    // cells from its edges.
+    const cell = MIN_CELL_PX;
+    const tall = units(clamp(height / board.rows, cell * LEAST_ASPECT, cell * CELL_ASPECT));
+    const cols = Math.min(board.cols, Math.max(1, Math.floor(width / cell)));
+    const rows = Math.min(board.rows, Math.max(1, Math.floor(height / tall)));
+    const before = inSight && inSight.follows ? inSight.part : null;
+    const place = (from, count, start, total, at) => {
+      const margin = Math.min(3, Math.floor((count - 1) / 4));
+      let first = before ? from : start;
+      first = Math.min(first, at - margin);
+      first = Math.max(first, at + margin - count + 1);
+      return clamp(first, start, start + total - count);
+    };
+    return {part: {top: place(before ? before.top : 0, rows, board.top, board.rows, cursor.row),
+                   left: place(before ? before.left : 0, cols, board.left, board.cols, cursor.col),
+                   rows, cols},
+            cell, tall, follows: true};
   }
 
   function layout() {
-    const width = gameBox.clientWidth;
-    const height = gameBox.clientHeight;
-    if (!width || !height) return;
+    // Zoomed in (or in a short window), the line below would leave the screen
+    // much less than the window holds: the screen then takes the window, and the
+    // page scrolls to what follows it. Never on a touch screen, whose keys stay in sight.
+    const root = document.documentElement;
+    // The game box's padding: the room kept around the screen for its focus ring.
+    const ring = 2 * parseFloat(getComputedStyle(gameBox).paddingTop);
+    if (!touchScreen.matches) {
+      const most = Math.min((window.innerWidth - ring) / COLS, (window.innerHeight - ring) / (ROWS * CELL_ASPECT));
+      const above = window.innerHeight - footer.offsetHeight - ring;
+      const beside = Math.min((window.innerWidth - ring) / COLS, above / (ROWS * CELL_ASPECT));
+      root.classList.toggle('tall', beside < LEAST_SHARE * most);
+    } else {
+      root.classList.remove('tall');
+    }
+    room = {width: gameBox.clientWidth - ring, height: gameBox.clientHeight - ring};
+    place();
+  }
+
+  // Shows the part that the room and what the game shows call for; a new frame
+  // calls for it again without measuring the room anew.
+  function place() {
+    const {width, height} = room;
+    if (width <= 0 || height <= 0) return;
     const whole = Math.min(width / COLS, height / (ROWS * CELL_ASPECT));
-    const wasPan = pan;
-    pan = touchScreen.matches && height > width && whole < MIN_CELL_PX;
-    if (pan && !wasPan && last) part = contentPart(last, lastCursor);
-    const shown = pan ? part : {top: 0, left: 0, rows: ROWS, cols: COLS};
-    // In whole layout units (1/64 px), so that rounding never makes the screen outgrow its room.
-    const cell = Math.floor(64 * (pan ? Math.min(width / shown.cols, height / (shown.rows * CELL_ASPECT), MAX_CELL_PX)
-                                      : whole)) / 64;
+    partShown = touchScreen.matches && whole < MIN_CELL_PX;
+    const next = partShown ? partFor(width, height)
+                           : {part: WHOLE, cell: units(whole), tall: units(whole * CELL_ASPECT)};
+    if (inSight && next.cell === inSight.cell && next.tall === inSight.tall && next.part.top === inSight.part.top &&
+        next.part.left === inSight.part.left && next.part.rows === inSight.part.rows &&
+        next.part.cols === inSight.part.cols) return;
+    inSight = next;
+    const {part, cell, tall} = next;
     screen.style.setProperty('--cell-width', `${cell}px`);
-    screen.style.setProperty('--cell-height', `${cell * CELL_ASPECT}px`);
-    view.style.width = `${shown.cols * cell}px`;
-    view.style.height = `${shown.rows * cell * CELL_ASPECT}px`;
-    screen.style.transform = pan ? `translate(${-shown.left * cell}px, ${-shown.top * cell * CELL_ASPECT}px)` : '';
+    screen.style.setProperty('--cell-height', `${tall}px`);
+    view.style.width = `${part.cols * cell}px`;
+    view.style.height = `${part.rows * tall}px`;
+    screen.style.transform = partShown ? `translate(${-part.left * cell}px, ${-part.top * tall}px)` : '';
     view.style.visibility = 'visible';
   }
 
@@ -234,26 +359,61 @@
     if (target !== gameBox && target !== document.body && target !== document.documentElement) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
                       (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+    disarmEscape();
     if (sendKey(event.key, event.code, modifiers)) event.preventDefault();
   });
+
+  // The on-screen Escape, the widest key and right under Backspace and Enter, is
+  // easy to hit by mistake: where it leaves (the menu, the board) it does so at a
+  // second tap that follows within LEAVE_MS. The keyboard's Escape is as ever.
+  let armed = 0;  // the timer that gives up waiting for the second tap
+  const ESCAPE_TEXT = escapeKey.textContent;
+  function escapeLeaves() {
+    const phase = told && PHASES[told.phase];
+    return phase === 'menu' || phase === 'board';
+  }
+  function armEscape() {
+    escapeKey.textContent = 'Tap again to leave';
+    escapeKey.classList.add('armed');
+    announce(`Escape leaves the game at a second tap, within ${LEAVE_MS / 1000} seconds.`);
+    armed = setTimeout(disarmEscape, LEAVE_MS);
+  }
+  function disarmEscape() {
+    if (!armed) return;
+    clearTimeout(armed);
+    armed = 0;
+    escapeKey.textContent = ESCAPE_TEXT;
+    escapeKey.classList.remove('armed');
+  }
 
   pad.addEventListener('click', (event) => {
     const button = event.target.closest('button[data-key]');
     if (!button) return;
-    sendKey(button.dataset.key, codeOf(button.dataset.key), 0);
     // A tap leaves the keyboard's focus with the game; Tab and Enter keep it on the key.
     if (event.detail > 0) gameBox.focus({preventScroll: true});
+    if (button === escapeKey && !armed && escapeLeaves()) {
+      armEscape();
+      return;
+    }
+    disarmEscape();
+    sendKey(button.dataset.key, codeOf(button.dataset.key), 0);
   });
 
   // ---- Taps and clicks on the screen ----
 
-  function cellAt(event) {
+  // The screen cell under a press, through the part's offset and scale, or null when
+  // the press is beside the part in sight; with `nearest`, the cell in sight nearest it.
+  function cellAt(event, nearest) {
     const box = view.getBoundingClientRect();
-    if (event.clientX < box.left || event.clientX >= box.right || event.clientY < box.top || event.clientY >= box.bottom)
-      return null;
+    let x = event.clientX;
+    let y = event.clientY;
+    const inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+    if (!inside && !nearest) return null;
+    x = clamp(x, box.left, box.right - 0.5);
+    y = clamp(y, box.top, box.bottom - 0.5);
     const at = screen.getBoundingClientRect();
-    const row = Math.floor((event.clientY - at.top) / (at.height / ROWS)) + 1;
-    const col = Math.floor((event.clientX - at.left) / (at.width / COLS)) + 1;
+    const row = Math.floor((y - at.top) / (at.height / ROWS)) + 1;
+    const col = Math.floor((x - at.left) / (at.width / COLS)) + 1;
     return row >= 1 && row <= ROWS && col >= 1 && col <= COLS ? {row, col} : null;
   }
 
@@ -269,8 +429,11 @@
   }
 
   gameBox.addEventListener('click', (event) => {
-    const cell = cellAt(event);
-    if (cell) sendClick(LEFT, cell, event.detail, event.pointerType !== 'mouse');
+    // Where any press counts as a key, one anywhere on the game's box does.
+    const cell = cellAt(event, anyPressCounts());
+    if (!cell) return;
+    disarmEscape();
+    sendClick(LEFT, cell, event.detail, event.pointerType !== 'mouse');
   });
   gameBox.addEventListener('contextmenu', (event) => {
     event.preventDefault();
@@ -285,13 +448,21 @@
     game = null;
     ready = false;
     early = [];
+    disarmEscape();
+    const words = outcomeWords(told && PHASES[told.phase] === 'ended' ? ENDINGS[told.ending] : null);
+    outcome.textContent = words;
+    ending.hidden = true;
+    document.body.classList.remove('ending');
+    document.body.classList.add('over');
     status.hidden = false;
-    announce('The game is over.');
+    announce(words);
     again.focus();
   }
 
   function start() {
     status.hidden = true;
+    ending.hidden = true;
+    document.body.classList.remove('ending', 'over');
     // The first run takes over the screen the page came with; a later one draws it anew.
     if (ended) last = null;
     ready = false;
@@ -337,11 +508,15 @@
     document.body.classList.toggle('pad-hidden', !shown);
     keysButton.setAttribute('aria-expanded', String(shown));
     layout();
+    // Below a screen that takes the window, the keys asked for are scrolled to.
+    if (shown && document.documentElement.classList.contains('tall')) pad.scrollIntoView({block: 'nearest'});
   }
   keysButton.addEventListener('click', () => showPad(getComputedStyle(pad).display === 'none'));
   keysButton.setAttribute('aria-expanded', String(getComputedStyle(pad).display !== 'none'));
   again.addEventListener('click', start);
-  new ResizeObserver(layout).observe(gameBox);
+  const resized = new ResizeObserver(layout);
+  resized.observe(gameBox);
+  resized.observe(footer);
   touchScreen.addEventListener('change', layout);
   layout();
 

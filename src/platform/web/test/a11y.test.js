@@ -1,6 +1,7 @@
 // The page for a keyboard, a screen reader and a mouse, on a desktop: Tab to
 // the page's controls and back, focus in sight, what is said, the mouse's
-// buttons on the screen, reduced motion, and axe-core on every screen.
+// buttons on the screen, reduced motion, browser zoom, and axe-core on every
+// screen.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -9,17 +10,7 @@ const {withBrowser} = require('./common');
 
 const browser = withBrowser();
 
-async function axe(page, where, {menuColours = false} = {}) {
-  if (!(await page.evaluate(() => typeof window.axe === 'object')))
-    await page.addScriptTag({path: require.resolve('axe-core')});
-  const violations = await page.evaluate(async (menu) => {
-    const result = await window.axe.run(document, {resultTypes: ['violations']});
-    // The menu's red and magenta on black are the game's own colours.
-    const kept = (v, n) => menu && v.id === 'color-contrast' && n.target.length === 1 && /^\.f[45]$/.test(n.target[0]);
-    return result.violations.flatMap((v) => v.nodes.filter((n) => !kept(v, n)).map((n) => `${v.id}: ${n.target.join(' ')}`));
-  }, menuColours);
-  assert.deepEqual(violations, [], `axe on ${where}`);
-}
+const {axe, waitSaid} = h;
 
 const focused = (page) => page.evaluate(() => {
   const el = document.activeElement;
@@ -32,11 +23,6 @@ async function clickCell(page, row, col, button = 'left') {
   await page.mouse.click(box.left + (col - 0.5) * box.width / 80, box.top + (row - 0.5) * box.height / 25, {button});
 }
 
-async function waitSaid(page, pattern) {
-  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('say').textContent),
-                             {timeout: 5000, polling: 'mutation'}, pattern.source);
-}
-
 test('Tab leaves the game for the page and Shift+Tab comes back, with the focus in sight', async (t) => {
   const opened = await browser.open(t);
   if (!opened) return;
@@ -46,7 +32,10 @@ test('Tab leaves the game for the page and Shift+Tab comes back, with the focus 
   assert.equal(box[0], 'application');
   assert.match(box[1], /screen/);
   assert.equal(await page.$eval('#screen', (el) => el.getAttribute('aria-hidden')), 'true', 'the cells are not read out');
-  assert.match(await page.$eval('#help', (el) => el.textContent), /w, a, s and d.*Enter.*Space.*Escape/s);
+  // The help in sight is the keyboard's.
+  const help = await page.$eval('#help', (el) => el.innerText);
+  assert.match(help, /w, a, s and d.*Enter.*Space.*Escape/s);
+  assert.doesNotMatch(help, /Tap/);
   assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).colorScheme), 'dark');
 
   await h.toMenu(page);
@@ -165,4 +154,68 @@ test('each question of a custom board is said, and so is a refusal before it is 
   await h.keys(page, '2', 'Enter');
   await waitSaid(page, /board of 5 by 5/);
   assert.deepEqual(errors, []);
+});
+
+// The box of the game's focus ring (the screen's part in sight, its outline and
+// the outline's offset), the window's size, and the boxes of the controls in sight.
+async function ringAndControls(page) {
+  return page.evaluate(() => {
+    const box = (r) => ({left: r.left, top: r.top, right: r.right, bottom: r.bottom});
+    const view = document.getElementById('view');
+    const style = getComputedStyle(view);
+    const out = parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset);
+    const r = view.getBoundingClientRect();
+    const controls = [...document.querySelectorAll('footer button, footer p, #pad button')]
+      .filter((el) => el.getClientRects().length > 0).map((el) => ({name: el.id || el.textContent.trim(), ...box(el.getBoundingClientRect())}));
+    return {ring: {left: r.left - out, top: r.top - out, right: r.right + out, bottom: r.bottom + out},
+            outline: style.outlineStyle, width: window.innerWidth, height: window.innerHeight,
+            ratio: window.devicePixelRatio, screen: document.getElementById('screen').getBoundingClientRect().width,
+            controls};
+  });
+}
+
+test('zoomed in to 200 and 400 %, the screen is no smaller than at 100 %, and its focus ring stays inside the window, clear of the controls', async (t) => {
+  // Browser zoom in a 1280 x 800 window: the page is laid out in a window that many
+  // times fewer CSS pixels across, each that many device pixels wide.
+  const widths = [];
+  for (const zoom of [1, 2, 4]) {
+    await t.test(`${zoom * 100} %`, async (st) => {
+      const opened = await browser.open(st, {viewport: {width: 1280 / zoom, height: 800 / zoom, deviceScaleFactor: zoom}});
+      if (!opened) return;
+      const {page, errors} = opened;
+      await h.waitForText(page, 'by orlenk');
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'game');
+      const seen = await ringAndControls(page);
+      assert.equal(seen.ratio, zoom);
+      assert.notEqual(seen.outline, 'none');
+      const {ring} = seen;
+      assert.ok(ring.left >= 0 && ring.top >= 0 && ring.right <= seen.width && ring.bottom <= seen.height,
+                `the ring ${JSON.stringify(ring)} in a window of ${seen.width} x ${seen.height}`);
+      for (const control of seen.controls) {
+        const apart = control.right <= ring.left || control.left >= ring.right ||
+                      control.bottom <= ring.top || control.top >= ring.bottom;
+        assert.ok(apart, `the ring ${JSON.stringify(ring)} crosses ${control.name} ${JSON.stringify(control)}`);
+      }
+      widths.push(seen.screen * zoom);
+      if (zoom > 1) {
+        assert.ok(widths[widths.length - 1] >= widths[0] || seen.screen >= seen.width - 1,
+                  `the screen is ${widths[widths.length - 1]} device px wide, ${widths[0]} at 100 %`);
+        // The controls follow below the screen: Tab brings them into sight.
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+        const inSight = (id) => page.evaluate((which) => {
+          const r = document.getElementById(which).getBoundingClientRect();
+          return r.top >= 0 && r.bottom <= window.innerHeight;
+        }, id);
+        assert.ok(await inSight('keys'), 'the Keys button scrolled into sight');
+        // The on-screen keys, once asked for, are scrolled into sight.
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.getElementById('keys').getAttribute('aria-expanded') === 'true');
+        assert.ok(await inSight('pad'), 'the keys in sight');
+      }
+      await axe(page, `the title at ${zoom * 100} %`);
+      assert.deepEqual(errors, []);
+    });
+  }
 });

@@ -170,23 +170,32 @@ async function screenBox(page) {
 
 // For each screen cell [row, col] (counted from 1), the colour most of its
 // lit pixels have, as 'rrggbb', or '000000' when none is lit; and the share of
-// the cell that is lit. Read from one screenshot of the page.
+// the cell that is lit. Read from one shot of the part of the page that holds
+// the cells, which have to be in sight.
 async function cellColours(page, cells) {
   const box = await screenBox(page);
   const {decodePng} = require('./png');
-  const image = decodePng(await page.screenshot({type: 'png'}));
   const cellWidth = box.width / 80;
   const cellHeight = box.height / 25;
-  return cells.map(([row, col]) => {
+  const edges = (row, col) => ({top: box.top + (row - 1) * cellHeight, bottom: box.top + row * cellHeight,
+                                left: box.left + (col - 1) * cellWidth, right: box.left + col * cellWidth});
+  const all = cells.map(([row, col]) => edges(row, col));
+  const clip = {x: Math.floor(Math.min(...all.map((e) => e.left))), y: Math.floor(Math.min(...all.map((e) => e.top)))};
+  clip.width = Math.ceil(Math.max(...all.map((e) => e.right))) - clip.x;
+  clip.height = Math.ceil(Math.max(...all.map((e) => e.bottom))) - clip.y;
+  const image = decodePng(await page.screenshot({type: 'png', clip}));
+  // The shot's pixels are the device's: as many to a page pixel as its pixel ratio.
+  const scale = image.width / clip.width;
+  return all.map((cell) => {
     const counts = new Map();
     let lit = 0;
-    let all = 0;
+    let seen = 0;
     // A pixel in from each edge, so that antialiasing of the neighbours stays out.
-    for (let y = Math.ceil(box.top + (row - 1) * cellHeight) + 1; y < box.top + row * cellHeight - 1; y++) {
-      for (let x = Math.ceil(box.left + (col - 1) * cellWidth) + 1; x < box.left + col * cellWidth - 1; x++) {
+    for (let y = Math.ceil(scale * (cell.top - clip.y)) + 1; y < scale * (cell.bottom - clip.y) - 1; y++) {
+      for (let x = Math.ceil(scale * (cell.left - clip.x)) + 1; x < scale * (cell.right - clip.x) - 1; x++) {
         const at = (y * image.width + x) * 4;
         const rgb = [0, 1, 2].map((i) => image.data[at + i].toString(16).padStart(2, '0')).join('');
-        all++;
+        seen++;
         if (rgb === '000000') continue;
         lit++;
         counts.set(rgb, (counts.get(rgb) || 0) + 1);
@@ -200,7 +209,7 @@ async function cellColours(page, cells) {
         colour = rgb;
       }
     }
-    return {colour, lit: lit / all};
+    return {colour, lit: lit / seen};
   });
 }
 
@@ -241,5 +250,69 @@ async function newRun(page) {
   await page.waitForSelector('#status[hidden]', {timeout: 5000});
 }
 
+// Waits for the live region to say something that matches `pattern`.
+async function waitSaid(page, pattern) {
+  try {
+    await page.waitForFunction((source, flags) => new RegExp(source, flags).test(document.getElementById('say').textContent),
+                               {timeout: 5000, polling: 'mutation'}, pattern.source, pattern.flags);
+  } catch (error) {
+    const said = await page.$eval('#say', (el) => el.textContent);
+    throw new Error(`never said ${pattern}; the last words: ${JSON.stringify(said)}`);
+  }
+}
+
+// axe-core over the whole page. The menu's red and magenta lines on black are the
+// game's own colours, kept though they fall short of the contrast axe asks for;
+// nothing else may.
+async function axe(page, where, {menuColours = false} = {}) {
+  const assert = require('node:assert/strict');
+  if (!(await page.evaluate(() => typeof window.axe === 'object')))
+    await page.addScriptTag({path: require.resolve('axe-core')});
+  const violations = await page.evaluate(async (menu) => {
+    const result = await window.axe.run(document, {resultTypes: ['violations']});
+    const kept = (v, n) => menu && v.id === 'color-contrast' &&
+                           n.target.length === 1 && /^\.f[45]$/.test(n.target[0]);
+    return result.violations.flatMap((v) => v.nodes.filter((n) => !kept(v, n)).map((n) => `${v.id}: ${n.target.join(' ')}`));
+  }, menuColours);
+  assert.deepEqual(violations, [], `axe on ${where}`);
+}
+
+// Taps the middle of what `selector` names.
+async function tap(page, selector) {
+  const box = await page.$eval(selector, (el) => {
+    const r = el.getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  });
+  await page.touchscreen.tap(box.x, box.y);
+}
+
+// The middle of screen cell (row, col), both from 1, in page pixels, and whether
+// it is in sight (inside the shown part of the screen).
+async function cellPoint(page, row, col) {
+  return page.evaluate((r, c) => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const view = document.getElementById('view').getBoundingClientRect();
+    const x = screen.left + (c - 0.5) * screen.width / 80;
+    const y = screen.top + (r - 0.5) * screen.height / 25;
+    return {x, y, seen: x > view.left && x < view.right && y > view.top && y < view.bottom};
+  }, row, col);
+}
+
+// Taps the middle of screen cell (row, col); it has to be in sight.
+async function tapCell(page, row, col) {
+  const assert = require('node:assert/strict');
+  const at = await cellPoint(page, row, col);
+  assert.ok(at.seen, `cell ${row}, ${col} is out of sight`);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// An on-screen key by its name: its label for screen readers, or its key.
+const padKey = (name) => `#pad button[aria-label="${name}"], #pad button:not([aria-label])[data-key="${name}"]`;
+
+async function tapKeys(page, ...names) {
+  for (const name of names) await tap(page, padKey(name));
+}
+
 module.exports = {launch, serve, openPage, screenText, waitForScreen, waitForText, cellColours, screenBox,
-                  keys, toMenu, gameOverShown, newRun, coldPage, SITE};
+                  keys, toMenu, gameOverShown, newRun, coldPage, waitSaid, axe, tap, cellPoint, tapCell, padKey,
+                  tapKeys, SITE};

@@ -1,6 +1,8 @@
-// The page on a phone held upright: touch only, the on-screen keys and taps on
-// the screen, never a key event. Legibility and overlap measured from the
-// page's boxes, axe-core on every screen, and a reload with no network.
+// The page on a phone, upright and on its side: touch only, the on-screen keys
+// and taps on the screen, never a key event. Legibility, overlap and the size of
+// every control measured from the page's boxes; the ending in words in sight,
+// Escape that asks for a second tap, a board too large for the screen that
+// follows the cursor; axe-core on every screen, and a reload with no network.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -10,47 +12,30 @@ const {withBrowser} = require('./common');
 const browser = withBrowser();
 
 const PHONE = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1};
+// Phones as they are: three device pixels to a CSS pixel, upright and on their side.
+const UPRIGHT = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3};
+const SIDEWAYS = {width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3};
 const MIN_CELL_PX = 12;
+// A thumb's target, as the phones' own guidelines ask.
+const MIN_TARGET_PX = 44;
 const RED = 'aa0000';
+// Noon on a fixed day: one layout for each board, the same in every run.
+const NOON = new Date(2026, 0, 1, 12, 0, 0).getTime();
 
-// Taps the middle of what `selector` names.
-async function tap(page, selector) {
-  const box = await page.$eval(selector, (el) => {
-    const r = el.getBoundingClientRect();
-    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
-  });
-  await page.touchscreen.tap(box.x, box.y);
-}
-
-// Taps the middle of screen cell (row, col), both from 1; it has to be in sight.
-async function tapCell(page, row, col) {
-  const at = await page.evaluate((r, c) => {
-    const screen = document.getElementById('screen').getBoundingClientRect();
-    const view = document.getElementById('view').getBoundingClientRect();
-    const x = screen.left + (c - 0.5) * screen.width / 80;
-    const y = screen.top + (r - 0.5) * screen.height / 25;
-    return {x, y, seen: x > view.left && x < view.right && y > view.top && y < view.bottom};
-  }, row, col);
-  assert.ok(at.seen, `cell ${row}, ${col} is out of sight`);
-  await page.touchscreen.tap(at.x, at.y);
-}
-
-const padKey = (name) => `#pad button[aria-label="${name}"], #pad button:not([aria-label])[data-key="${name}"]`;
-
-async function tapKeys(page, ...names) {
-  for (const name of names) await tap(page, padKey(name));
-}
+const {tap, tapCell, tapKeys, axe, waitSaid} = h;
 
 // Rules that hold on every screen: nothing past the width, never zoomed out
-// nor scrolled sideways, the keys never over the screen's shown part.
+// nor scrolled sideways, the keys never over the screen's shown part, and every
+// button in sight a thumb's target.
 async function checkLayout(page, where) {
   const seen = await page.evaluate(() => {
     const box = (el) => {
       const r = el.getBoundingClientRect();
-      return {left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width};
+      return {left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height};
     };
     const shown = [...document.querySelectorAll('#pad button, footer button, footer p')]
-      .filter((el) => el.getClientRects().length > 0).map((el) => ({name: el.textContent.trim().slice(0, 20), ...box(el)}));
+      .filter((el) => el.getClientRects().length > 0)
+      .map((el) => ({name: el.textContent.trim().slice(0, 20), button: el.matches('button'), ...box(el)}));
     return {
       width: window.innerWidth, height: window.innerHeight, scale: window.visualViewport.scale,
       scrollWidth: document.documentElement.scrollWidth, scrollX: window.scrollX,
@@ -67,36 +52,40 @@ async function checkLayout(page, where) {
     const apart = control.right <= seen.view.left || control.left >= seen.view.right ||
                   control.bottom <= seen.view.top || control.top >= seen.view.bottom;
     assert.ok(apart, `${where}: ${control.name} lies over the screen`);
+    if (control.button) {
+      assert.ok(control.width >= MIN_TARGET_PX && control.height >= MIN_TARGET_PX,
+                `${where}: the button ${control.name} is ${control.width} x ${control.height} px`);
+    }
   }
-  return {cellWidth: seen.screen.width / 80};
+  assert.ok(seen.shown.some((control) => control.button), `${where}: no button in sight`);
+  return {cellWidth: seen.screen.width / 80, view: seen.view, screen: seen.screen};
 }
 
-// The menu's red and magenta lines on black are the game's own colours, kept
-// though they fall short of the contrast axe asks for; nothing else may.
-async function axe(page, where, {menuColours = false} = {}) {
-  if (!(await page.evaluate(() => typeof window.axe === 'object')))
-    await page.addScriptTag({path: require.resolve('axe-core')});
-  const violations = await page.evaluate(async (menu) => {
-    const result = await window.axe.run(document, {resultTypes: ['violations']});
-    const kept = (v, n) => menu && v.id === 'color-contrast' &&
-                           n.target.length === 1 && /^\.f[45]$/.test(n.target[0]);
-    return result.violations.flatMap((v) => v.nodes.filter((n) => !kept(v, n)).map((n) => `${v.id}: ${n.target.join(' ')}`));
-  }, menuColours);
-  assert.deepEqual(violations, [], `axe on ${where}`);
+// Waits for the page's text in sight (a paragraph below or beside the screen,
+// inside the window) to match `pattern`.
+async function saysInSight(page, pattern) {
+  try {
+    await page.waitForFunction((source) => [...document.querySelectorAll('footer p')].some((p) => {
+      const r = p.getBoundingClientRect();
+      return p.checkVisibility() && r.top >= 0 && r.bottom <= window.innerHeight &&
+             new RegExp(source).test(p.innerText);
+    }), {polling: 'mutation', timeout: 5000}, pattern.source);
+  } catch (error) {
+    throw new Error(`the page's text in sight never matched ${pattern}: ${await page.$eval('footer', (el) => el.innerText)}`);
+  }
 }
 
-async function waitSaid(page, pattern) {
-  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('say').textContent),
-                             {timeout: 5000, polling: 'mutation'}, pattern.source);
-}
-
-async function titleToMenu(page) {
+// From the title to the menu by taps; with `checked`, the title's layout and axe checked on the way.
+async function titleToMenu(page, checked = true) {
   await h.waitForText(page, 'by orlenk');
-  await checkLayout(page, 'the title');
-  await axe(page, 'the title');
+  if (checked) {
+    await checkLayout(page, 'the title');
+    await axe(page, 'the title');
+  }
   await tapCell(page, 12, 40);
   await page.waitForSelector('#screen .k', {timeout: 5000});
-  await tapCell(page, 12, 40);
+  // Elsewhere: a second tap on the same cell so soon after would be the first one's double tap.
+  await tapCell(page, 14, 30);
   await h.waitForText(page, 'Select your difficulty level');
   await waitSaid(page, /Select your difficulty level\. 1: Newbie: 10x10\./);
 }
@@ -152,11 +141,11 @@ async function playToTheEnd(page, width, height, mines) {
 async function toEnd(page) {
   const rows = await h.screenText(page);
   const won = rows.some((row) => row.startsWith('you win'));
-  await waitSaid(page, won ? /you win/ : /the game is lost/);
+  await waitSaid(page, won ? /You win/ : /the game is lost/);
   await axe(page, won ? 'the win' : 'the loss');
   await tapCell(page, 1, 6);
   await h.gameOverShown(page);
-  await waitSaid(page, /The game is over/);
+  await waitSaid(page, won ? /^You won the game\. Tap New game/ : /^You lost the game\. Tap New game/);
   await axe(page, 'the end of a run');
   await tap(page, '#again');
   await page.waitForSelector('#status[hidden]', {timeout: 5000});
@@ -180,7 +169,7 @@ test('on a phone, by touch: every preset legible, one played to its end, then a 
     assert.ok(cellWidth >= MIN_CELL_PX, `cells of the ${size} x ${size} board are ${cellWidth} px wide`);
     await axe(page, `the ${size} x ${size} board`);
     if (size !== 10) {
-      await tapKeys(page, 'Escape');
+      await tapKeys(page, 'Escape', 'Escape');
       await h.gameOverShown(page);
       await tap(page, '#again');
       await page.waitForSelector('#status[hidden]', {timeout: 5000});
@@ -252,24 +241,205 @@ test('on a phone, the page kept from the first visit loads and plays with no net
   assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(e)), []);
 });
 
-test('a phone on its side and a touch screen at desktop size show the whole screen, the keys beside or below it', async (t) => {
-  for (const viewport of [{width: 844, height: 390, isMobile: true, hasTouch: true},
-                          {width: 1280, height: 800, hasTouch: true}]) {
+// Whether every cell of screen rows `rows` and columns `cols` (from 1, inclusive) lies
+// whole inside the part of the screen in sight.
+async function cellsInSight(page, [top, bottom], [left, right]) {
+  return page.evaluate((t, b, l, r) => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const view = document.getElementById('view').getBoundingClientRect();
+    const w = screen.width / 80;
+    const hgt = screen.height / 25;
+    return screen.left + (l - 1) * w >= view.left - 0.5 && screen.left + r * w <= view.right + 0.5 &&
+           screen.top + (t - 1) * hgt >= view.top - 0.5 && screen.top + b * hgt <= view.bottom + 0.5;
+  }, top, bottom, left, right);
+}
+
+// From the title to a custom board of `height` x `width` with `bombs` mines, by taps alone.
+async function customBoard(page, height, width, bombs, checked = true) {
+  await titleToMenu(page, checked);
+  await tapKeys(page, '4');
+  await waitSaid(page, /^height =$/);
+  for (const number of [height, width, bombs]) await tapKeys(page, ...String(number), 'Enter');
+  await h.waitForScreen(page, `(rows) => rows[${height - 1}].startsWith('     ${'#'.repeat(width)}')`);
+  await waitSaid(page, new RegExp(`board of ${width} by ${height}`));
+}
+
+// A tap on the game's box beside the part of the screen in sight: above it, or
+// else to its left.
+async function tapBeside(page) {
+  const at = await page.evaluate(() => {
+    const game = document.getElementById('game').getBoundingClientRect();
+    const view = document.getElementById('view').getBoundingClientRect();
+    if (view.top - game.top >= 12) return {x: view.left + view.width / 2, y: (game.top + view.top) / 2};
+    return {x: (game.left + view.left) / 2, y: view.top + view.height / 2};
+  });
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+test('a phone on its side, and a touch screen at desktop size: each preset board whole in sight in legible cells, the keys beside or below it, help for taps', async (t) => {
+  // On its side the 20 x 20 board is taller than the window in legible cells: it follows the cursor.
+  for (const [viewport, presets] of [[SIDEWAYS, [[1, 10, true], [2, 15, true], [3, 20, false]]],
+                                     [{width: 1280, height: 800, hasTouch: true}, [[3, 20, true]]]]) {
     await t.test(`${viewport.width} x ${viewport.height}`, async (st) => {
       const opened = await browser.open(st, {viewport});
       if (!opened) return;
-      const {page} = opened;
+      const {page, errors} = opened;
       await h.waitForText(page, 'by orlenk');
-      await checkLayout(page, `${viewport.width} x ${viewport.height}`);
-      const [view, screen] = await page.evaluate(() => ['view', 'screen'].map((id) => {
-        const r = document.getElementById(id).getBoundingClientRect();
-        return {left: r.left, top: r.top, width: r.width, height: r.height};
-      }));
-      for (const side of ['left', 'top', 'width', 'height'])
-        assert.ok(Math.abs(view[side] - screen[side]) < 0.5, `all 80 x 25 cells in sight: ${JSON.stringify([view, screen])}`);
       assert.equal(await page.$eval('#pad', (el) => getComputedStyle(el).display), 'grid', 'the keys show');
+      const help = await page.$eval('#help', (el) => el.innerText);
+      assert.match(help, /^Tap a cell to move the cursor there; Flag and Open act on the cursor's cell\..*tap a line or 1 to 4.*digits, then Enter\. Tap Escape twice to leave\.$/s);
+      assert.doesNotMatch(help, /w, a, s and d|Space/);
+      for (const [choice, size, whole] of presets) {
+        await titleToMenu(page, choice === presets[0][0]);
+        await tapCell(page, choice + 1, 30);
+        await h.waitForScreen(page, `(rows) => rows[${size - 1}].startsWith('     ${'#'.repeat(size)} ')`);
+        const {cellWidth} = await checkLayout(page, `the ${size} x ${size} board`);
+        assert.ok(cellWidth >= MIN_CELL_PX, `cells of the ${size} x ${size} board are ${cellWidth} px wide`);
+        if (whole) {
+          assert.ok(await cellsInSight(page, [1, size], [6, 5 + size]), `the ${size} x ${size} board whole in sight`);
+        } else {
+          assert.equal(await cellsInSight(page, [size, size], [6, 6]), false, 'the bottom row in sight');
+          await tapKeys(page, ...Array(size - 1).fill('Down (s)'));
+          await cursorAt(page, 1, size);
+          assert.ok(await cellsInSight(page, [size, size], [6, 6]), 'the cursor on the bottom row in sight');
+        }
+        if (size !== 20) await axe(page, `the ${size} x ${size} board`);
+        await tapKeys(page, 'Escape', 'Escape');
+        await h.gameOverShown(page);
+        await tap(page, '#again');
+        await page.waitForSelector('#status[hidden]', {timeout: 5000});
+      }
+      assert.deepEqual(errors, []);
     });
   }
+});
+
+// A game won or lost: the words in sight while it waits for its last key, then a
+// tap beside the board that ends it, and the words once it is over; the layout
+// and axe checked in both.
+async function endsInWords(page, how, waiting, over) {
+  await saysInSight(page, waiting);
+  await checkLayout(page, `the ${how}`);
+  await axe(page, `the ${how}`);
+  await tapBeside(page);
+  await h.gameOverShown(page);
+  await saysInSight(page, over);
+  await checkLayout(page, `after the ${how}`);
+  await axe(page, `after the ${how}`);
+}
+
+test('on a phone, upright and on its side, a loss and a win are said in words in sight with what a tap does next, and a tap beside the board ends the game', async (t) => {
+  for (const viewport of [UPRIGHT, SIDEWAYS]) {
+    await t.test(`${viewport.width} x ${viewport.height}`, async (st) => {
+      const opened = await browser.open(st, {viewport, time: NOON});
+      if (!opened) return;
+      const {page, errors} = opened;
+      // A 3 x 3 board with one mine: opened until it goes off.
+      await customBoard(page, 3, 3, 1);
+      let rows = await h.screenText(page);
+      while (!rows.some((row) => row.includes('@'))) {
+        const y = rows.findIndex((row, i) => i < 3 && row.slice(5, 8).includes('#'));
+        const x = rows[y].slice(5, 8).indexOf('#');
+        await tapCell(page, y + 1, x + 6);
+        await cursorAt(page, x + 1, y + 1);
+        await tapKeys(page, 'Open (Space)');
+        await h.waitForScreen(page, `(rows) => rows[${y}][${x + 5}] !== '#'`);
+        rows = await h.screenText(page);
+      }
+      const mineY = rows.findIndex((row) => row.includes('@'));
+      const mineX = rows[mineY].indexOf('@') - 5;
+      await endsInWords(page, 'loss', /^A mine went off: the game is lost\. .*A tap on the screen or any key ends the game\.$/,
+                        /^You lost the game\. Tap New game to play again\./);
+
+      // The same clock, the same layout: the mine flagged wins.
+      await tap(page, '#again');
+      await page.waitForSelector('#status[hidden]', {timeout: 5000});
+      await customBoard(page, 3, 3, 1, false);
+      await tapCell(page, mineY + 1, mineX + 6);
+      await cursorAt(page, mineX + 1, mineY + 1);
+      await tapKeys(page, 'Flag (Enter)');
+      await h.waitForText(page, 'you win');
+      await endsInWords(page, 'win', /^You win! A tap on the screen or any key ends the game\.$/,
+                        /^You won the game\. Tap New game to play again\./);
+      assert.deepEqual(errors, []);
+    });
+  }
+});
+
+test('on a phone, one tap on the on-screen Escape at the menu or in play asks for another: a second one within the time leaves', async (t) => {
+  const opened = await browser.open(t, {viewport: UPRIGHT});
+  if (!opened) return;
+  const {page, errors} = opened;
+  const escape = () => page.$eval('#pad-escape', (el) => el.textContent);
+  const waitEscapeReads = (text) => page.waitForFunction((words) => document.getElementById('pad-escape').textContent === words,
+                                                         {polling: 'mutation', timeout: 5000}, text);
+  await titleToMenu(page);
+  await tapKeys(page, 'Escape');
+  assert.equal(await escape(), 'Tap again to leave');
+  await waitSaid(page, /^Escape leaves the game at a second tap, within 3 seconds\.$/);
+  await checkLayout(page, 'the menu, Escape tapped once');
+  await axe(page, 'the menu, Escape tapped once', {menuColours: true});
+  assert.equal(await page.$eval('#status', (el) => el.hidden), true);
+  await tapKeys(page, 'Escape');
+  await h.gameOverShown(page);
+  await saysInSight(page, /^You left the game\. Tap New game to play again\./);
+  assert.equal((await h.screenText(page))[0].trim(), 'Select your difficulty level', 'left from the menu');
+  assert.equal(await escape(), 'Escape');
+
+  await tap(page, '#again');
+  await page.waitForSelector('#status[hidden]', {timeout: 5000});
+  await titleToMenu(page, false);
+  await tapKeys(page, '1');
+  await h.waitForScreen(page, `(rows) => rows[9].startsWith('     ##########')`);
+  // Another key between the two taps: the first one is forgotten.
+  await tapKeys(page, 'Escape', 'Right (d)');
+  await cursorAt(page, 2, 1);
+  assert.equal(await escape(), 'Escape');
+  await tapKeys(page, 'Escape');
+  assert.equal(await escape(), 'Tap again to leave');
+  // Once the time is up the button reads Escape again, and the next tap asks anew.
+  await waitEscapeReads('Escape');
+  await tapKeys(page, 'Escape');
+  assert.equal(await escape(), 'Tap again to leave');
+  await tapKeys(page, 'Right (d)');
+  await cursorAt(page, 3, 1);
+  assert.equal(await page.$eval('#status', (el) => el.hidden), true, 'the game goes on');
+  await tapKeys(page, 'Escape', 'Escape');
+  await h.gameOverShown(page);
+  await saysInSight(page, /^You left the game\./);
+  assert.deepEqual(errors, []);
+});
+
+test('on a phone held upright, a 23 x 69 board shows the part around the cursor in legible cells, follows it, and a tap lands on the cell under the finger', async (t) => {
+  const opened = await browser.open(t, {viewport: UPRIGHT, time: NOON});
+  if (!opened) return;
+  const {page, errors} = opened;
+  await customBoard(page, 23, 69, 100);
+  let {cellWidth} = await checkLayout(page, 'the 23 x 69 board');
+  assert.ok(cellWidth >= MIN_CELL_PX, `cells ${cellWidth} px wide`);
+  assert.ok(await cellsInSight(page, [1, 1], [6, 6]), 'the cursor in sight');
+  assert.equal(await cellsInSight(page, [1, 23], [6, 74]), false, 'the whole board in sight');
+  await tapKeys(page, ...Array(60).fill('Right (d)'), ...Array(20).fill('Down (s)'));
+  await cursorAt(page, 61, 21);
+  ({cellWidth} = await checkLayout(page, 'the 23 x 69 board, the cursor moved'));
+  assert.ok(cellWidth >= MIN_CELL_PX, `cells ${cellWidth} px wide`);
+  assert.ok(await cellsInSight(page, [21, 21], [66, 66]), 'the cursor in sight');
+  await axe(page, 'the 23 x 69 board');
+  // The cell under a point a cell and a half in from the top left corner of the part in sight.
+  const target = await page.evaluate(() => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const view = document.getElementById('view').getBoundingClientRect();
+    const w = screen.width / 80;
+    const hgt = screen.height / 25;
+    const x = view.left + 1.5 * w;
+    const y = view.top + 1.5 * hgt;
+    return {x, y, col: Math.floor((x - screen.left) / w) + 1, row: Math.floor((y - screen.top) / hgt) + 1};
+  });
+  assert.ok(target.col > 6 && target.col < 66 && target.row > 1 && target.row < 21, JSON.stringify(target));
+  await page.touchscreen.tap(target.x, target.y);
+  await cursorAt(page, target.col - 5, target.row);
+  assert.ok(await cellsInSight(page, [target.row, target.row], [target.col, target.col]), 'the tapped cell in sight');
+  assert.deepEqual(errors, []);
 });
 
 test('a new build names a new cache, filled beside the old one while an old page is open, then the only one', {timeout: 60000}, async (t) => {

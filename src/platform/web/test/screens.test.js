@@ -138,7 +138,7 @@ test('Escape in the menu ends the run; the page then offers a new one', async (t
   await h.gameOverShown(page);
   const menu = await h.screenText(page);
   assert.equal(menu[0].trim(), 'Select your difficulty level', 'the last screen stays');
-  assert.match(await page.$eval('#status', (el) => el.textContent), /game is over/);
+  assert.match(await page.$eval('#status', (el) => el.textContent), /^You left the game\. Enter or a click on New game plays again\./);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
 
   // Keys after the end reach nothing; Enter on the offered button starts the title again.
