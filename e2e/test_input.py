@@ -60,6 +60,21 @@ class NotKeysTest(QoltTestCase):
         player.move_to(4, 3)
         self.assertEqual(q.red_board_cells(10, 10), [(4, 3)])
 
+    def test_ctrl_with_left_or_right_edits_nothing_in_number_entry(self):
+        # Ctrl+Left and Ctrl+Right are keys of their own on a PC keyboard, which the line
+        # editor does not know; Home and Left move as ever.
+        lines = ((b"12\x1b[1;5D3", "123"), (b"12\x1b[H\x1b[1;5C3", "312"),
+                 (b"12\x1b[D3", "132"))
+        for typed, shown in lines:
+            with self.subTest(shown=shown):
+                q = self.launch()
+                q.skip_title(b"4")
+                q.wait_until(lambda: q.row_text(6).rstrip().endswith("height ="), 5, "the prompt")
+                q.send(typed)
+                q.wait_until(lambda: q.row_text(6).rstrip().endswith("= " + shown), 5,
+                             f"the line {shown}")
+                q.close()
+
     def test_lone_escape_ends_play_within_moments(self):
         q = self.launch()
         q.skip_title(b"1")
