@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/input_words.h"
 #include "testing/pc_keyboard_cases.h"
 
 namespace qolt {
@@ -18,23 +19,10 @@ const std::string E{"\x1b"};
 std::string ext(unsigned char scan_code) { return key::extended(scan_code); }
 std::string ch(unsigned char c) { return key::plain(static_cast<char>(c)); }
 
-// A click as one word, beside the key texts.
-std::string click_word(const Click& click) {
-    const char* buttons = "?LMR";
-    return std::string(click.pressed ? "press " : "release ") +
-           buttons[static_cast<int>(click.button)] + " " + std::to_string(click.row) + "," +
-           std::to_string(click.col);
-}
+using testing::click_word;
 
-// The keys' texts and the clicks' words, in order; every input stamped with `at`.
-Keys to_keys(const std::deque<Input>& inputs) {
-    Keys keys;
-    for (const Input& input : inputs) {
-        EXPECT_NE(input.kind, Input::Kind::END);
-        keys.push_back(input.is_key() ? input.key : click_word(input.click));
-    }
-    return keys;
-}
+// The keys' texts and the clicks' words, in order.
+Keys to_keys(const std::deque<Input>& inputs) { return testing::input_words(inputs); }
 
 // Feeds `bytes` in one go (ms_between 0) or a byte at a time `ms_between`
 // apart, then lets whatever is still pending run out, as a backend would.
@@ -407,7 +395,7 @@ TEST(KeyDecoderTest, StalledSequenceIsDroppedAfterASecond) {
         E + "[1;5", E + "O1;", E + "[[", E + "[2", E + "]0;title", E + "P1", E + "]0;" + E,
     };
     for (const auto& bytes : stalled) {
-        SCOPED_TRACE(testing::PrintToString(bytes));
+        SCOPED_TRACE(::testing::PrintToString(bytes));
         KeyDecoder decoder;
         std::deque<Input> keys;
         decoder.feed(bytes.substr(0, 1), Millis{0}, keys);

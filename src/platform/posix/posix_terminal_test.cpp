@@ -24,6 +24,7 @@
 
 #include "ansi/key_decoder.h"
 #include "testing/ansi_interpreter.h"
+#include "testing/input_words.h"
 #include "testing/terminfo_entry.h"
 
 namespace qolt {
@@ -49,13 +50,7 @@ std::string read_output(int master, std::chrono::milliseconds quiet = 150ms) {
     return out;
 }
 
-// A click as one word, to stand among the key texts.
-std::string click_word(const Click& click) {
-    const char* buttons = "?LMR";
-    return std::string(click.pressed ? "press " : "release ") +
-           buttons[static_cast<int>(click.button)] + " " + std::to_string(click.row) + "," +
-           std::to_string(click.col);
-}
+using testing::click_word;
 
 // What the backend hands over, as texts: a key's own and a click's word. The end of the
 // run adds nothing; ended() says how it ended.
@@ -63,10 +58,7 @@ void read_keys(TerminalBackend& backend, std::deque<std::string>& keys,
                std::optional<Millis> deadline) {
     std::deque<Input> inputs;
     backend.read_input(inputs, deadline);
-    for (const Input& input : inputs) {
-        if (input.is_key()) keys.push_back(input.key);
-        if (input.kind == Input::Kind::CLICK) keys.push_back(click_word(input.click));
-    }
+    for (std::string& word : testing::input_words(inputs)) keys.push_back(std::move(word));
 }
 
 // Until `fd` has something to read.
@@ -876,6 +868,18 @@ testing::EntrySource mouse_entry() {
 
 struct MousePty : Pty {
     TermEntry mouse_term{"qolt-mouse", mouse_entry()};
+
+    // What waits for the shell once the game is gone, read as it would (not in lines: it
+    // counts even without a line end).
+    int bytes_left_for_the_shell() const {
+        struct termios settings {};
+        EXPECT_EQ(::tcgetattr(slave, &settings), 0);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        EXPECT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+        int pending = -1;
+        EXPECT_EQ(::ioctl(slave, FIONREAD, &pending), 0);
+        return pending;
+    }
 };
 
 bool reports_mouse(const AnsiInterpreter& term) { return term.mouse_buttons() || term.mouse_sgr(); }
@@ -930,14 +934,7 @@ TEST_F(MousePty, TheReleaseOfAClickThatEndsTheGameNeverReachesTheShell) {
     });
     backend.reset();
     release.join();
-    // Not in lines: what waits for the shell counts even without a line end.
-    struct termios settings {};
-    ASSERT_EQ(::tcgetattr(slave, &settings), 0);
-    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
-    int pending = -1;
-    ASSERT_EQ(::ioctl(slave, FIONREAD, &pending), 0);
-    EXPECT_EQ(pending, 0) << "bytes left for the shell";
+    EXPECT_EQ(bytes_left_for_the_shell(), 0);
     EXPECT_FALSE(reports_mouse(shown()));
 }
 
@@ -968,14 +965,8 @@ TEST_F(MousePty, AButtonHeldFromLongBeforeIsNotWaitedForOnTheWayOut) {
         });
         backend.reset();
         late.join();
-        struct termios settings {};
-        ASSERT_EQ(::tcgetattr(slave, &settings), 0);
-        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
-        int pending = -1;
-        ASSERT_EQ(::ioctl(slave, FIONREAD, &pending), 0);
         // Waiting, the game read them and they went with the keys it never used.
-        EXPECT_EQ(pending, press_last ? 0 : 2);
+        EXPECT_EQ(bytes_left_for_the_shell(), press_last ? 0 : 2);
     }
 }
 

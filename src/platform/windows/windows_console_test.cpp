@@ -17,18 +17,13 @@
 #include <vector>
 
 #include "platform/windows/cell_image.h"
+#include "testing/input_words.h"
 #include "ui/run_once.h"
 
 namespace qolt {
 namespace {
 
-// A click as one word, to stand among the key texts.
-std::string click_word(const Click& click) {
-    const char* buttons = "?LMR";
-    return std::string(click.pressed ? "press " : "release ") +
-           buttons[static_cast<int>(click.button)] + " " + std::to_string(click.row) + "," +
-           std::to_string(click.col);
-}
+using testing::click_word;
 
 // What the backend hands over, as texts: a key's own and a click's word. The end of the
 // run adds nothing; ended() says how it ended.
@@ -36,10 +31,7 @@ void read_keys(WindowsConsoleBackend& backend, std::deque<std::string>& keys,
                std::optional<Millis> deadline) {
     std::deque<Input> inputs;
     backend.read_input(inputs, deadline);
-    for (const Input& input : inputs) {
-        if (input.is_key()) keys.push_back(input.key);
-        if (input.kind == Input::Kind::CLICK) keys.push_back(click_word(input.click));
-    }
+    for (std::string& word : testing::input_words(inputs)) keys.push_back(std::move(word));
 }
 
 struct WindowsConsole : ::testing::Test {
