@@ -69,13 +69,31 @@ struct termios raw_mode(struct termios state) {
     return state;
 }
 
+// The name of descriptor `fd` in /proc/self/fd, where the system has it (Linux): opening
+// it opens the terminal itself anew, without looking for its name in /dev.
+std::array<char, 32> descriptor_path(int fd) {
+    std::array<char, 32> path{};
+    constexpr std::string_view PREFIX = "/proc/self/fd/";
+    std::memcpy(path.data(), PREFIX.data(), PREFIX.size());
+    std::array<char, 12> digits{};
+    std::size_t n = 0;
+    for (unsigned v = static_cast<unsigned>(fd); n == 0 || v != 0; v /= 10)
+        digits[n++] = static_cast<char>('0' + v % 10);
+    for (std::size_t i = 0; i < n; ++i) path[PREFIX.size() + i] = digits[n - 1 - i];
+    return path;
+}
+
 // A description of the terminal on `fd` of our own, non-blocking, so that writes can wait
 // in poll() beside the signals: O_NONBLOCK on the one we were given would reach the
-// shell and everyone else sharing it. -1 when the terminal cannot be opened by its name.
+// shell and everyone else sharing it. -1 when the terminal cannot be opened again.
 int open_own_description(int fd) {
-    std::array<char, 256> name{};
-    if (::ttyname_r(fd, name.data(), name.size()) != 0) return -1;
-    const int own = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int FLAGS = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int own = ::open(descriptor_path(fd).data(), FLAGS);
+    if (own < 0) {
+        std::array<char, 256> name{};
+        if (::ttyname_r(fd, name.data(), name.size()) != 0) return -1;
+        own = ::open(name.data(), FLAGS);
+    }
     if (own < 0) return -1;
     struct stat given {};
     struct stat opened {};
@@ -134,6 +152,8 @@ struct TerminalBackend::Session {
 
     AnsiDisplay display;
     KeyDecoder decoder;
+    // What came in the wait under way, kept from one wait to the next for its buffer.
+    std::deque<Input> came;
     // The buttons pressed in the last input handed to the game.
     unsigned last_presses = 0;
     // The key that the terminal's suspend character (Ctrl+Z, as found) decodes to; empty
@@ -215,16 +235,23 @@ struct TerminalBackend::Session {
         clicks_follow_view();
     }
 
+    // The same with `screen` as the one to show.
+    void repaint_with(const Screen& screen) {
+        repaint_due = false;
+        write_all(display.repaint(screen));
+    }
+
     // A click lands on the screen row that the terminal shows where it was made.
     void clicks_follow_view() { decoder.set_mouse(display.mouse(), display.view().first_row()); }
 
+    // The modes, the clear and the screen go out with the next screen shown, in one write.
     void take_terminal() {
         read_size();
         taken = true;
         signals::set_terminal_taken(true);
         // TCSADRAIN: keys typed ahead stay for the game.
         set_termios(in_fd, TCSADRAIN, raw);
-        repaint_whole();
+        repaint_due = true;
     }
 
     // The last screen stays, the cursor goes below it and the modes are as found. The
@@ -403,6 +430,11 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
                 " is not a terminal and /dev/tty cannot be opened)";
         return nullptr;
     }
+    if (::isatty(fd) != 1) {
+        ::close(fd);
+        error = "no terminal to play on (not a terminal)";
+        return nullptr;
+    }
     std::unique_ptr<TerminalBackend> backend = open_with(fd, fd, profile.caps, error);
     if (backend) {
         backend->session_->owned_fd = fd;
@@ -414,16 +446,16 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
                                                           std::string& error) {
+    if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) {
+        error = "no terminal to play on (not a terminal)";
+        return nullptr;
+    }
     return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()), error);
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_fd,
                                                             const TerminalCaps& caps,
                                                             std::string& error) {
-    if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) {
-        error = "no terminal to play on (not a terminal)";
-        return nullptr;
-    }
     if (g_session_open.exchange(true)) {
         error = "the terminal is already in use";
         return nullptr;
@@ -469,8 +501,7 @@ void TerminalBackend::present(const Screen& screen) {
     if (s.ended) return;
     s.handle_signals(false);
     if (s.repaint_due) {
-        s.display.show(screen);
-        s.repaint_whole();
+        s.repaint_with(screen);
     } else if (!s.hung_up) {
         const std::string out = s.display.show(screen);
         if (!out.empty()) s.write_all(out);
@@ -481,7 +512,8 @@ void TerminalBackend::present(const Screen& screen) {
 
 void TerminalBackend::read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) {
     Session& s = *session_;
-    std::deque<Input> arrived;
+    std::deque<Input>& arrived = s.came;
+    arrived.clear();
     for (bool looked = false;; looked = true) {
         if (!s.ended) s.handle_signals(true);
         if (s.hung_up) s.hang_up();

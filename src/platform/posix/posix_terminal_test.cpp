@@ -562,13 +562,15 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     TearDown();
     open_pty(20, 60);
     open_backend();
-    std::string start = read_output(master);
-    EXPECT_NE(start.find("qolt needs a terminal of at least 80 x 23 (now 60 x 20)"),
-              std::string::npos);
-
     Screen screen;
     screen.move_cursor(2, 2);
     screen.write("the game goes on");
+    backend->present(screen);
+    // The notice goes out with the first screen, in its place.
+    const std::string start = read_output(master);
+    EXPECT_NE(start.find("qolt needs a terminal of at least 80 x 23 (now 60 x 20)"),
+              std::string::npos);
+    EXPECT_EQ(start.find("the game goes on"), std::string::npos);
     backend->present(screen);
     EXPECT_EQ(read_output(master), "");
 
