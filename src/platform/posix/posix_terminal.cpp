@@ -20,6 +20,7 @@
 
 #include "ansi/ansi_display.h"
 #include "ansi/key_decoder.h"
+#include "platform/posix/first_screen.h"
 #include "platform/posix/terminfo_search.h"
 
 namespace qolt {
@@ -160,6 +161,12 @@ struct TerminalBackend::Session {
     // when there is none. Raw mode leaves it to the game to stop on it.
     std::string suspend_key;
     bool repaint_due = false;
+    // The bytes of a first screen sent as the terminal was taken, until the first present
+    // (which has nothing to send when they show its screen) or anything else that repaints.
+    std::string_view first_sent;
+    // The terminal's size as it reports it.
+    int rows = Screen::SCROLL_ROWS;
+    int cols = Screen::COLS;
     bool hung_up = false;
     // Whether the game holds the terminal: in raw mode, with its modes set.
     bool taken = false;
@@ -219,12 +226,16 @@ struct TerminalBackend::Session {
 
     void read_size() {
         struct winsize size {};
+        first_sent = {};
         if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-            display.resize(size.ws_row, size.ws_col);
+            rows = size.ws_row;
+            cols = size.ws_col;
         } else {
             // A terminal that does not say: assume the common 80 x 24.
-            display.resize(Screen::SCROLL_ROWS, Screen::COLS);
+            rows = Screen::SCROLL_ROWS;
+            cols = Screen::COLS;
         }
+        display.resize(rows, cols);
         signals::set_crash_bytes(display.crash_bytes());
     }
 
@@ -235,10 +246,19 @@ struct TerminalBackend::Session {
         clicks_follow_view();
     }
 
-    // The same with `screen` as the one to show.
+    // The same with `screen` as the one to show, unless the first screen sent shows it.
     void repaint_with(const Screen& screen) {
         repaint_due = false;
-        write_all(display.repaint(screen));
+        const std::string bytes = display.repaint(screen);
+        if (bytes != first_sent) write_all(bytes);
+        first_sent = {};
+    }
+
+    // Bytes that show the game's first screen, sent as soon as the terminal is taken.
+    void send_first_screen(std::string_view bytes) {
+        if (bytes.empty()) return;
+        write_all(bytes);
+        first_sent = bytes;
     }
 
     // A click lands on the screen row that the terminal shows where it was made.
@@ -319,6 +339,7 @@ struct TerminalBackend::Session {
         if (waiting && signals::stop_requested()) suspend();
         if (signals::take_continue()) {
             // Whoever stopped us may have changed the modes and drawn over the screen.
+            first_sent = {};
             taken = true;
             signals::set_terminal_taken(true);
             set_termios(in_fd, TCSADRAIN, raw);
@@ -423,7 +444,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     }
     const bool in_tty = ::isatty(STDIN_FILENO) == 1;
     const bool out_tty = ::isatty(STDOUT_FILENO) == 1;
-    if (in_tty && out_tty) return open_with(STDIN_FILENO, STDOUT_FILENO, profile.caps, error);
+    if (in_tty && out_tty)
+        return open_with(STDIN_FILENO, STDOUT_FILENO, profile.caps, first_screen::prepared, error);
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("no terminal to play on (") + (in_tty ? "stdout" : "stdin") +
@@ -435,7 +457,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
         error = "no terminal to play on (not a terminal)";
         return nullptr;
     }
-    std::unique_ptr<TerminalBackend> backend = open_with(fd, fd, profile.caps, error);
+    std::unique_ptr<TerminalBackend> backend =
+        open_with(fd, fd, profile.caps, first_screen::prepared, error);
     if (backend) {
         backend->session_->owned_fd = fd;
     } else {
@@ -445,16 +468,19 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
-                                                          std::string& error) {
+                                                          std::string& error,
+                                                          FirstScreen first_screen) {
     if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) {
         error = "no terminal to play on (not a terminal)";
         return nullptr;
     }
-    return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()), error);
+    return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()),
+                     first_screen, error);
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_fd,
                                                             const TerminalCaps& caps,
+                                                            FirstScreen first_screen,
                                                             std::string& error) {
     if (g_session_open.exchange(true)) {
         error = "the terminal is already in use";
@@ -487,6 +513,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_f
     }
     session->signals_installed = true;
     session->take_terminal();
+    if (first_screen != nullptr)
+        session->send_first_screen(first_screen(caps, utf8, session->rows, session->cols));
     return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(session)));
 }
 
