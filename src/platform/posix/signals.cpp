@@ -212,6 +212,18 @@ void for_other_fatal_signals(Each each) {
 #endif
 }
 
+// Calls `each(signal, handler, flags)` for every signal the game handles.
+template <typename Each>
+void for_handled_signals(Each each) {
+    // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
+    for (int signal : EXIT_SIGNALS) each(signal, on_exit_signal, 0);
+    for (int signal : CRASH_SIGNALS) each(signal, on_crash_signal, SA_ONSTACK);
+    for_other_fatal_signals([&each](int signal) { each(signal, on_crash_signal, SA_ONSTACK); });
+    each(SIGTSTP, on_stop_signal, SA_RESTART);
+    each(SIGCONT, on_continue_signal, SA_RESTART);
+    each(SIGWINCH, on_resize_signal, SA_RESTART);
+}
+
 // Non-blocking, so that a handler never waits on a full pipe; close-on-exec, so that no
 // child inherits it. In one call where the system has pipe2().
 bool make_wake_pipe(std::array<int, 2>& fds) {
@@ -272,28 +284,20 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
     }
     // Blocked while the handlers go in: what comes meanwhile is handled once they are all
     // in place.
-    sigset_t all;
+    sigset_t handled;
     sigset_t before;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &before);
-    // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
-    for (int signal : EXIT_SIGNALS) install_one(signal, on_exit_signal, 0);
-    for (int signal : CRASH_SIGNALS) install_one(signal, on_crash_signal, SA_ONSTACK);
-    for_other_fatal_signals([](int signal) { install_one(signal, on_crash_signal, SA_ONSTACK); });
-    install_one(SIGTSTP, on_stop_signal, SA_RESTART);
-    install_one(SIGCONT, on_continue_signal, SA_RESTART);
-    install_one(SIGWINCH, on_resize_signal, SA_RESTART);
+    sigemptyset(&handled);
+    for_handled_signals([&handled](int signal, auto /*handler*/, int /*flags*/) {
+        sigaddset(&handled, signal);
+    });
+    ::sigprocmask(SIG_BLOCK, &handled, &before);
+    for_handled_signals(install_one);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     return true;
 }
 
 void uninstall() {
-    for (int signal : EXIT_SIGNALS) uninstall_one(signal);
-    for (int signal : CRASH_SIGNALS) uninstall_one(signal);
-    for_other_fatal_signals(uninstall_one);
-    uninstall_one(SIGTSTP);
-    uninstall_one(SIGCONT);
-    uninstall_one(SIGWINCH);
+    for_handled_signals([](int signal, auto /*handler*/, int /*flags*/) { uninstall_one(signal); });
     g_saved_count.store(0);
     if (g_crash_stack != nullptr) {
         ::sigaltstack(&g_stack_before, nullptr);
