@@ -1,6 +1,7 @@
 #include "ansi/run_search.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "ansi/sequences.h"
@@ -101,16 +102,37 @@ void RunSearch::play_nearest(const RunPlan& plan, TerminalState& state, const Sc
     out = plan.prefix;
     state = plan.start;
     std::vector<char> done(n, 0);
+    // Where each row's runs begin: they come in the rows' order.
+    std::array<std::size_t, Screen::ROWS + 2> row_start{};
+    for (int row = 1, i = 0; row <= Screen::ROWS + 1; ++row) {
+        while (static_cast<std::size_t>(i) < n && plan.runs[static_cast<std::size_t>(i)].row < row)
+            ++i;
+        row_start[static_cast<std::size_t>(row)] = static_cast<std::size_t>(i);
+    }
     for (;;) {
+        // The first of the cheapest, as a look at every run in turn would find it.
         std::size_t best = n;
         std::size_t best_size = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (done[i] != 0) continue;
-            const std::size_t size = reach_estimate(state, plan.runs[i], target);
-            if (best == n || size < best_size) {
-                best = i;
-                best_size = size;
+        const auto look_at_row = [&](int row) {
+            const auto r = static_cast<std::size_t>(row);
+            for (std::size_t i = row_start[r]; i < row_start[r + 1]; ++i) {
+                if (done[i] != 0) continue;
+                const std::size_t size = reach_estimate(state, plan.runs[i], target);
+                if (best == n || size < best_size || (size == best_size && i < best)) {
+                    best = i;
+                    best_size = size;
+                }
             }
+        };
+        // From the cursor's row outwards: any motion three rows away or more, or from an
+        // unknown place, takes three bytes or more, so those rows are passed over once a
+        // nearer run costs less.
+        const int from = std::clamp(state.row, 1, Screen::ROWS);
+        for (int d = 0;; ++d) {
+            if (d >= 3 && best != n && best_size < 3) break;
+            if (from - d < 1 && from + d > Screen::ROWS) break;
+            if (from + d <= Screen::ROWS) look_at_row(from + d);
+            if (d > 0 && from - d >= 1) look_at_row(from - d);
         }
         if (best == n) break;
         done[best] = 1;
