@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -70,35 +71,62 @@ struct termios raw_mode(struct termios state) {
     return state;
 }
 
-// The name of descriptor `fd` in /proc/self/fd, where the system has it (Linux): opening
-// it opens the terminal itself anew, without looking for its name in /dev.
-std::array<char, 32> descriptor_path(int fd) {
+// `prefix` and the decimal digits of `n`, as a path.
+std::array<char, 32> numbered_path(std::string_view prefix, unsigned n) {
     std::array<char, 32> path{};
-    constexpr std::string_view PREFIX = "/proc/self/fd/";
-    std::memcpy(path.data(), PREFIX.data(), PREFIX.size());
+    std::copy(prefix.begin(), prefix.end(), path.begin());
     std::array<char, 12> digits{};
-    std::size_t n = 0;
-    for (unsigned v = static_cast<unsigned>(fd); n == 0 || v != 0; v /= 10)
-        digits[n++] = static_cast<char>('0' + v % 10);
-    for (std::size_t i = 0; i < n; ++i) path[PREFIX.size() + i] = digits[n - 1 - i];
+    std::size_t count = 0;
+    for (; count == 0 || n != 0; n /= 10) digits[count++] = static_cast<char>('0' + n % 10);
+    for (std::size_t i = 0; i < count; ++i) path[prefix.size() + i] = digits[count - 1 - i];
     return path;
+}
+
+constexpr int OWN_FLAGS = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+// Where a name for the terminal is to be had, cheapest first: on Linux a pseudo-terminal's
+// device number is its number in /dev/pts (a new process's first look into /proc costs
+// more than all the rest of the reopening), then the descriptor's own entry in /proc, then
+// the name the C library finds. Whatever is opened must be the very terminal given.
+int open_by_any_name(int fd, const struct stat& given) {
+#ifdef __linux__
+    // The majors of Unix 98 pseudo-terminals' slaves, 256 to each, and the device number's
+    // fields as Linux's C libraries lay them out (their major() and minor() are calls in a
+    // build made small).
+    constexpr unsigned PTS_MAJOR = 136;
+    constexpr unsigned PTS_MAJORS = 8;
+    const auto device = static_cast<std::uint64_t>(given.st_rdev);
+    const auto major_number =
+        static_cast<unsigned>(((device >> 8U) & 0xfffU) | ((device >> 32U) & ~0xfffU));
+    const auto minor_number =
+        static_cast<unsigned>((device & 0xffU) | ((device >> 12U) & ~0xffU));
+    if (S_ISCHR(given.st_mode) && major_number >= PTS_MAJOR &&
+        major_number < PTS_MAJOR + PTS_MAJORS) {
+        const unsigned number = (major_number - PTS_MAJOR) * 256 + minor_number;
+        const int own = ::open(numbered_path("/dev/pts/", number).data(), OWN_FLAGS);
+        if (own >= 0) return own;
+    }
+#endif
+    const int own = ::open(numbered_path("/proc/self/fd/", static_cast<unsigned>(fd)).data(),
+                           OWN_FLAGS);
+    if (own >= 0) return own;
+    std::array<char, 256> name{};
+    if (::ttyname_r(fd, name.data(), name.size()) != 0) return -1;
+    return ::open(name.data(), OWN_FLAGS);
 }
 
 // A description of the terminal on `fd` of our own, non-blocking, so that writes can wait
 // in poll() beside the signals: O_NONBLOCK on the one we were given would reach the
 // shell and everyone else sharing it. -1 when the terminal cannot be opened again.
 int open_own_description(int fd) {
-    constexpr int FLAGS = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int own = ::open(descriptor_path(fd).data(), FLAGS);
-    if (own < 0) {
-        std::array<char, 256> name{};
-        if (::ttyname_r(fd, name.data(), name.size()) != 0) return -1;
-        own = ::open(name.data(), FLAGS);
-    }
-    if (own < 0) return -1;
     struct stat given {};
+    if (::fstat(fd, &given) != 0) return -1;
+    const int own = open_by_any_name(fd, given);
+    if (own < 0) return -1;
+    // The same file, not one of the same numbers elsewhere (another instance of /dev/pts).
     struct stat opened {};
-    if (::fstat(fd, &given) != 0 || ::fstat(own, &opened) != 0 || given.st_rdev != opened.st_rdev) {
+    if (::fstat(own, &opened) != 0 || given.st_rdev != opened.st_rdev ||
+        given.st_dev != opened.st_dev || given.st_ino != opened.st_ino) {
         ::close(own);
         return -1;
     }
@@ -254,11 +282,13 @@ struct TerminalBackend::Session {
         first_sent = {};
     }
 
-    // Bytes that show the game's first screen, sent as soon as the terminal is taken.
+    // Bytes that show the game's first screen, sent as soon as the terminal is taken, while
+    // signals are held back: in one write that cannot wait, on our own non-blocking
+    // description only. Should the terminal take only part, the first present sends the whole.
     void send_first_screen(std::string_view bytes) {
-        if (bytes.empty()) return;
-        write_all(bytes);
-        first_sent = bytes;
+        if (bytes.empty() || owned_write_fd < 0) return;
+        const ssize_t n = ::write(owned_write_fd, bytes.data(), bytes.size());
+        if (n == static_cast<ssize_t>(bytes.size())) first_sent = bytes;
     }
 
     // A click lands on the screen row that the terminal shows where it was made.
@@ -506,8 +536,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_f
     session->display.set_utf8(utf8);
     session->decoder.set_utf8(utf8);
     session->display.set_capabilities(caps);
-    // The handlers come first, so that no way out finds the terminal raw and unguarded.
-    if (!signals::install(in_fd, session->write_fd, session->saved, error)) {
+    // The signals are held back before the terminal is taken, and its first screen sent,
+    // and let through once the handlers are in: no way out finds it raw and unguarded.
+    if (!signals::prepare(in_fd, session->write_fd, session->saved, error)) {
         g_session_open = false;
         return nullptr;
     }
@@ -515,6 +546,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_f
     session->take_terminal();
     if (first_screen != nullptr)
         session->send_first_screen(first_screen(caps, utf8, session->rows, session->cols));
+    signals::install_handlers();
     return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(session)));
 }
 

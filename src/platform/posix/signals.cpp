@@ -66,6 +66,15 @@ constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
 void* g_crash_stack = nullptr;
 stack_t g_stack_before{};
 
+// The signal mask before the handled signals were held back, while they are.
+sigset_t g_mask_before{};
+bool g_held = false;
+
+void release_held() {
+    if (g_held) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
+    g_held = false;
+}
+
 struct sigaction default_action() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
@@ -255,7 +264,7 @@ bool take(volatile std::sig_atomic_t& flag) {
 
 }  // namespace
 
-bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
+bool prepare(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
     std::array<int, 2> pipe_fds{-1, -1};
     if (!make_wake_pipe(pipe_fds)) {
         error = std::string("cannot set up the terminal: ") + std::strerror(errno);
@@ -282,21 +291,28 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
             ::munmap(stack, CRASH_STACK_SIZE);
         }
     }
-    // Blocked while the handlers go in: what comes meanwhile is handled once they are all
-    // in place.
     sigset_t handled;
-    sigset_t before;
     sigemptyset(&handled);
     for_handled_signals([&handled](int signal, auto /*handler*/, int /*flags*/) {
         sigaddset(&handled, signal);
     });
-    ::sigprocmask(SIG_BLOCK, &handled, &before);
+    g_held = ::sigprocmask(SIG_BLOCK, &handled, &g_mask_before) == 0;
+    return true;
+}
+
+void install_handlers() {
     for_handled_signals(install_one);
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    release_held();
+}
+
+bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
+    if (!prepare(termios_fd, output_fd, saved, error)) return false;
+    install_handlers();
     return true;
 }
 
 void uninstall() {
+    release_held();
     for_handled_signals([](int signal, auto /*handler*/, int /*flags*/) { uninstall_one(signal); });
     g_saved_count.store(0);
     if (g_crash_stack != nullptr) {
