@@ -279,6 +279,16 @@ bool prepare(int termios_fd, int output_fd, const struct termios& saved, std::st
     g_termios_fd = termios_fd;
     g_output_fd = output_fd;
     g_saved_termios = saved;
+    sigset_t handled;
+    sigemptyset(&handled);
+    for_handled_signals([&handled](int signal, auto /*handler*/, int /*flags*/) {
+        sigaddset(&handled, signal);
+    });
+    g_held = ::sigprocmask(SIG_BLOCK, &handled, &g_mask_before) == 0;
+    return true;
+}
+
+void install_handlers() {
     void* stack = ::mmap(nullptr, CRASH_STACK_SIZE, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (stack != MAP_FAILED) {
@@ -291,16 +301,6 @@ bool prepare(int termios_fd, int output_fd, const struct termios& saved, std::st
             ::munmap(stack, CRASH_STACK_SIZE);
         }
     }
-    sigset_t handled;
-    sigemptyset(&handled);
-    for_handled_signals([&handled](int signal, auto /*handler*/, int /*flags*/) {
-        sigaddset(&handled, signal);
-    });
-    g_held = ::sigprocmask(SIG_BLOCK, &handled, &g_mask_before) == 0;
-    return true;
-}
-
-void install_handlers() {
     for_handled_signals(install_one);
     release_held();
 }
