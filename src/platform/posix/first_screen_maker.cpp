@@ -1,7 +1,9 @@
 // Writes the source of the first screen's bytes (first_screen.h), run by the build:
 //     qolt_first_screen_maker OUT.cpp
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,8 @@ std::string literal(std::string_view bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+    if (args.size() != 2) {
         std::fputs("usage: qolt_first_screen_maker OUT.cpp\n", stderr);
         return 2;
     }
@@ -54,9 +57,11 @@ int main(int argc, char** argv) {
         "#include \"platform/posix/first_screen.h\"\n\n"
         "namespace qolt::first_screen {\nnamespace {\n" +
         screens + "}  // namespace\n\nconst Table PREPARED{{\n" + table + "}};\n\n}\n";
-    std::FILE* out = std::fopen(argv[1], "w");
-    if (out == nullptr || std::fputs(source.c_str(), out) < 0 || std::fclose(out) != 0) {
-        std::perror(argv[1]);
+    std::ofstream out(args[1], std::ios::binary);
+    out << source;
+    out.close();
+    if (!out) {
+        std::perror(args[1]);
         return 1;
     }
     return 0;

@@ -98,8 +98,7 @@ int open_by_any_name(int fd, const struct stat& given) {
     const auto device = static_cast<std::uint64_t>(given.st_rdev);
     const auto major_number =
         static_cast<unsigned>(((device >> 8U) & 0xfffU) | ((device >> 32U) & ~0xfffU));
-    const auto minor_number =
-        static_cast<unsigned>((device & 0xffU) | ((device >> 12U) & ~0xffU));
+    const auto minor_number = static_cast<unsigned>((device & 0xffU) | ((device >> 12U) & ~0xffU));
     if (S_ISCHR(given.st_mode) && major_number >= PTS_MAJOR &&
         major_number < PTS_MAJOR + PTS_MAJORS) {
         const unsigned number = (major_number - PTS_MAJOR) * 256 + minor_number;
@@ -107,8 +106,8 @@ int open_by_any_name(int fd, const struct stat& given) {
         if (own >= 0) return own;
     }
 #endif
-    const int own = ::open(numbered_path("/proc/self/fd/", static_cast<unsigned>(fd)).data(),
-                           OWN_FLAGS);
+    const int own =
+        ::open(numbered_path("/proc/self/fd/", static_cast<unsigned>(fd)).data(), OWN_FLAGS);
     if (own >= 0) return own;
     std::array<char, 256> name{};
     if (::ttyname_r(fd, name.data(), name.size()) != 0) return -1;
@@ -497,15 +496,14 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     return backend;
 }
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
-                                                          std::string& error,
+std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd, std::string& error,
                                                           FirstScreen first_screen) {
     if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) {
         error = "no terminal to play on (not a terminal)";
         return nullptr;
     }
-    return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()),
-                     first_screen, error);
+    return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()), first_screen,
+                     error);
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_fd,

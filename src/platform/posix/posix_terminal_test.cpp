@@ -382,8 +382,8 @@ TEST_F(Pty, AFirstScreenSentAtOnceIsSentOnceAndAnyOtherIsPaintedWhole) {
         const std::string then = read_output(master);
         EXPECT_EQ(!then.empty(), c.sent_again);
         if (!c.sent_again) continue;
-        AnsiInterpreter whole(c.signal == SIGWINCH ? 30 : 25, c.signal == SIGWINCH ? 90 : 80,
-                              false, all_capabilities());
+        AnsiInterpreter whole(c.signal == SIGWINCH ? 30 : 25, c.signal == SIGWINCH ? 90 : 80, false,
+                              all_capabilities());
         whole.scribble(U'Z');
         whole.feed(then);
         EXPECT_EQ(whole.errors(), std::vector<std::string>{});

@@ -12,7 +12,6 @@
 
 #if defined(__GLIBCXX__)
 #include <bits/functexcept.h>  // the library's declarations, which these must match
-
 #include <unistd.h>
 
 #include <algorithm>

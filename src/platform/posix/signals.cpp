@@ -281,9 +281,8 @@ bool prepare(int termios_fd, int output_fd, const struct termios& saved, std::st
     g_saved_termios = saved;
     sigset_t handled;
     sigemptyset(&handled);
-    for_handled_signals([&handled](int signal, auto /*handler*/, int /*flags*/) {
-        sigaddset(&handled, signal);
-    });
+    for_handled_signals(
+        [&handled](int signal, auto /*handler*/, int /*flags*/) { sigaddset(&handled, signal); });
     g_held = ::sigprocmask(SIG_BLOCK, &handled, &g_mask_before) == 0;
     return true;
 }

@@ -28,7 +28,7 @@ std::optional<std::string> read_entry(int fd) {
     std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         got += static_cast<std::size_t>(n);
@@ -62,9 +62,8 @@ bool each_directory(const TerminalEnvironment& env, Each each) {
     static constexpr std::array<std::string_view, 3> SYSTEM{"/etc/terminfo", "/lib/terminfo",
                                                             "/usr/share/terminfo"};
     const auto system = [&each] {
-        for (std::string_view dir : SYSTEM)
-            if (each(dir, std::string_view())) return true;
-        return false;
+        return std::any_of(SYSTEM.begin(), SYSTEM.end(),
+                           [&each](std::string_view dir) { return each(dir, std::string_view()); });
     };
     if (env.terminfo && !env.terminfo->empty() && each(*env.terminfo, std::string_view()))
         return true;
