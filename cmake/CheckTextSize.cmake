@@ -1,5 +1,5 @@
-# Fails when the read-only part of an executable (code, constants, unwind tables: the text
-# column of size(1)) is above LIMIT bytes. Run as cmake -DSIZE=size -DFILE=qolt -DLIMIT=n -P.
+# Fails when the read-only part of an executable (code, constants and any unwind tables: the
+# text column of size(1)) is above LIMIT bytes. Run as cmake -DSIZE=size -DFILE=qolt -DLIMIT=n -P.
 execute_process(COMMAND ${SIZE} ${FILE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${SIZE} ${FILE} failed")

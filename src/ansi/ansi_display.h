@@ -29,6 +29,11 @@ public:
 
     // Modes set, the terminal cleared, and the last screen (or the notice) shown.
     std::string repaint();
+    // The same with `screen` as the last one, kept for repaints.
+    std::string repaint(const Screen& screen) {
+        last_ = screen;
+        return repaint();
+    }
     // What brings the terminal from what it shows to `screen`, which is kept for repaints.
     std::string show(const Screen& screen);
     // The last screen stays, the cursor goes below it and the modes are as found.

@@ -1,6 +1,7 @@
 #include "ansi/run_search.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "ansi/sequences.h"
@@ -96,24 +97,50 @@ void RunSearch::finish(TerminalState& state, const Screen& target, std::string& 
     state.cursor_known = true;
 }
 
+std::size_t RunSearch::nearest_run(const RunPlan& plan, const TerminalState& state,
+                                   const Screen& target, const std::vector<char>& done,
+                                   const RowStarts& row_start) const {
+    // The first of the cheapest, as a look at every run in turn would find it.
+    const std::size_t n = plan.runs.size();
+    std::size_t best = n;
+    std::size_t best_size = 0;
+    const auto look_at_row = [&](int row) {
+        const auto r = static_cast<std::size_t>(row);
+        for (std::size_t i = row_start[r]; i < row_start[r + 1]; ++i) {
+            if (done[i] != 0) continue;
+            const std::size_t size = reach_estimate(state, plan.runs[i], target);
+            if (best == n || size < best_size || (size == best_size && i < best)) {
+                best = i;
+                best_size = size;
+            }
+        }
+    };
+    // From the cursor's row outwards: any motion three rows away or more, or from an unknown
+    // place, takes three bytes or more, so those rows are passed over once a nearer run costs
+    // less.
+    const int from = std::clamp(state.row, 1, Screen::ROWS);
+    for (int d = 0; from - d >= 1 || from + d <= Screen::ROWS; ++d) {
+        if (d >= 3 && best != n && best_size < 3) break;
+        if (from + d <= Screen::ROWS) look_at_row(from + d);
+        if (d > 0 && from - d >= 1) look_at_row(from - d);
+    }
+    return best;
+}
+
 void RunSearch::play_nearest(const RunPlan& plan, TerminalState& state, const Screen& target,
                              std::string& out) const {
     const std::size_t n = plan.runs.size();
     out = plan.prefix;
     state = plan.start;
     std::vector<char> done(n, 0);
-    for (;;) {
-        std::size_t best = n;
-        std::size_t best_size = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (done[i] != 0) continue;
-            const std::size_t size = reach_estimate(state, plan.runs[i], target);
-            if (best == n || size < best_size) {
-                best = i;
-                best_size = size;
-            }
-        }
-        if (best == n) break;
+    // Where each row's runs begin: they come in the rows' order.
+    RowStarts row_start{};
+    for (int row = 1, i = 0; row <= Screen::ROWS + 1; ++row) {
+        while (static_cast<std::size_t>(i) < n && plan.runs[static_cast<std::size_t>(i)].row < row)
+            ++i;
+        row_start[static_cast<std::size_t>(row)] = static_cast<std::size_t>(i);
+    }
+    for (std::size_t best = 0; (best = nearest_run(plan, state, target, done, row_start)) < n;) {
         done[best] = 1;
         write_run(state, plan.runs[best], target, plan.runs, done, out);
     }

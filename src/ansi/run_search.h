@@ -2,6 +2,7 @@
 // that costs the fewest bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,6 +66,12 @@ private:
     // The colour change and the motion to the run's first cell, counted, not written.
     std::size_t reach_estimate(const TerminalState& state, const Run& run,
                                const Screen& target) const;
+    // Where each row's runs begin in a plan, by row, and where the last row's end.
+    using RowStarts = std::array<std::size_t, Screen::ROWS + 2>;
+    // The first of the runs not done that reach_estimate finds cheapest to go on with from
+    // `state`; the number of runs when none is left.
+    std::size_t nearest_run(const RunPlan& plan, const TerminalState& state, const Screen& target,
+                            const std::vector<char>& done, const RowStarts& row_start) const;
     // The plan's runs, the nearest next one each time by reach_estimate, into `out`.
     void play_nearest(const RunPlan& plan, TerminalState& state, const Screen& target,
                       std::string& out) const;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "text/palette.h"
 #include "ui/board_cells.h"
 #include "ui/game.h"
@@ -42,10 +44,16 @@ void Game::redraw_cursor() {
 }
 
 void Game::count_flags() {
+    // The board's positions, 1, 2, ... up to its size, are whole floats, each the index of
+    // its cell: counted over the indices, without rounding each position again.
+    const int last_x =
+        static_cast<int>(std::min(state.board_width, static_cast<float>(shown_grid.last_x())));
+    const int last_y =
+        static_cast<int>(std::min(state.board_height, static_cast<float>(shown_grid.last_y())));
     int flags = 0;
-    for (float x = 1, last_x = state.board_width; x <= last_x; x += 1) {
-        for (float y = 1, last_y = state.board_height; y <= last_y; y += 1) {
-            if (cell_at(shown_grid, x, y) == GLYPH_FLAG) ++flags;
+    for (int y = 1; y <= last_y; ++y) {
+        for (int x = 1; x <= last_x; ++x) {
+            if (shown_grid(x, y) == GLYPH_FLAG) ++flags;
         }
     }
     console.status().flags = flags;

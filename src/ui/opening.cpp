@@ -10,6 +10,8 @@ namespace qolt {
 
 std::optional<Ending> Game::open_cell() {
     std::vector<BoardPlace> uncovered;
+    // A cross uncovers at most a row and a column.
+    uncovered.reserve(static_cast<std::size_t>(state.board_width + state.board_height));
     switch (qolt::open_cell(state, mine_grid, shown_grid, uncovered)) {
     case Opening::FLAGGED: return std::nullopt;
     case Opening::MINE: show_all_mines(); return Ending::LOST;

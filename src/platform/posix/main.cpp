@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<qolt::TerminalBackend> terminal = qolt::TerminalBackend::open(error);
     if (!terminal) {
-        std::fprintf(stderr, "qolt: %s\n", error.c_str());
+        std::fputs(("qolt: " + error + "\n").c_str(), stderr);
         return 1;
     }
     const qolt::Ending ending = qolt::run_once(*terminal);

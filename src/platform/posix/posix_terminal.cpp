@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,7 @@
 
 #include "ansi/ansi_display.h"
 #include "ansi/key_decoder.h"
+#include "platform/posix/first_screen.h"
 #include "platform/posix/terminfo_search.h"
 
 namespace qolt {
@@ -69,17 +71,61 @@ struct termios raw_mode(struct termios state) {
     return state;
 }
 
-// A description of the terminal on `fd` of our own, non-blocking, so that writes can wait
-// in poll() beside the signals: O_NONBLOCK on the one we were given would reach the
-// shell and everyone else sharing it. -1 when the terminal cannot be opened by its name.
-int open_own_description(int fd) {
+// `prefix` and the decimal digits of `n`, as a path.
+std::array<char, 32> numbered_path(std::string_view prefix, unsigned n) {
+    std::array<char, 32> path{};
+    std::copy(prefix.begin(), prefix.end(), path.begin());
+    std::array<char, 12> digits{};
+    std::size_t count = 0;
+    for (; count == 0 || n != 0; n /= 10) digits[count++] = static_cast<char>('0' + n % 10);
+    for (std::size_t i = 0; i < count; ++i) path[prefix.size() + i] = digits[count - 1 - i];
+    return path;
+}
+
+constexpr int OWN_FLAGS = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+// Where a name for the terminal is to be had, cheapest first: on Linux a pseudo-terminal's
+// device number is its number in /dev/pts (a new process's first look into /proc costs
+// more than all the rest of the reopening), then the descriptor's own entry in /proc, then
+// the name the C library finds. Whatever is opened must be the very terminal given.
+int open_by_any_name(int fd, const struct stat& given) {
+#ifdef __linux__
+    // The majors of Unix 98 pseudo-terminals' slaves, 256 to each, and the device number's
+    // fields as Linux's C libraries lay them out (their major() and minor() are calls in a
+    // build made small).
+    constexpr unsigned PTS_MAJOR = 136;
+    constexpr unsigned PTS_MAJORS = 8;
+    const auto device = static_cast<std::uint64_t>(given.st_rdev);
+    const auto major_number =
+        static_cast<unsigned>(((device >> 8U) & 0xfffU) | ((device >> 32U) & ~0xfffU));
+    const auto minor_number = static_cast<unsigned>((device & 0xffU) | ((device >> 12U) & ~0xffU));
+    if (S_ISCHR(given.st_mode) && major_number >= PTS_MAJOR &&
+        major_number < PTS_MAJOR + PTS_MAJORS) {
+        const unsigned number = (major_number - PTS_MAJOR) * 256 + minor_number;
+        const int own = ::open(numbered_path("/dev/pts/", number).data(), OWN_FLAGS);
+        if (own >= 0) return own;
+    }
+#endif
+    const int own =
+        ::open(numbered_path("/proc/self/fd/", static_cast<unsigned>(fd)).data(), OWN_FLAGS);
+    if (own >= 0) return own;
     std::array<char, 256> name{};
     if (::ttyname_r(fd, name.data(), name.size()) != 0) return -1;
-    const int own = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (own < 0) return -1;
+    return ::open(name.data(), OWN_FLAGS);
+}
+
+// A description of the terminal on `fd` of our own, non-blocking, so that writes can wait
+// in poll() beside the signals: O_NONBLOCK on the one we were given would reach the
+// shell and everyone else sharing it. -1 when the terminal cannot be opened again.
+int open_own_description(int fd) {
     struct stat given {};
+    if (::fstat(fd, &given) != 0) return -1;
+    const int own = open_by_any_name(fd, given);
+    if (own < 0) return -1;
+    // The same file, not one of the same numbers elsewhere (another instance of /dev/pts).
     struct stat opened {};
-    if (::fstat(fd, &given) != 0 || ::fstat(own, &opened) != 0 || given.st_rdev != opened.st_rdev) {
+    if (::fstat(own, &opened) != 0 || given.st_rdev != opened.st_rdev ||
+        given.st_dev != opened.st_dev || given.st_ino != opened.st_ino) {
         ::close(own);
         return -1;
     }
@@ -134,12 +180,20 @@ struct TerminalBackend::Session {
 
     AnsiDisplay display;
     KeyDecoder decoder;
+    // What came in the wait under way, kept from one wait to the next for its buffer.
+    std::deque<Input> came;
     // The buttons pressed in the last input handed to the game.
     unsigned last_presses = 0;
     // The key that the terminal's suspend character (Ctrl+Z, as found) decodes to; empty
     // when there is none. Raw mode leaves it to the game to stop on it.
     std::string suspend_key;
     bool repaint_due = false;
+    // The bytes of a first screen sent as the terminal was taken, until the first present
+    // (which has nothing to send when they show its screen) or anything else that repaints.
+    std::string_view first_sent;
+    // The terminal's size as it reports it.
+    int rows = Screen::SCROLL_ROWS;
+    int cols = Screen::COLS;
     bool hung_up = false;
     // Whether the game holds the terminal: in raw mode, with its modes set.
     bool taken = false;
@@ -199,12 +253,16 @@ struct TerminalBackend::Session {
 
     void read_size() {
         struct winsize size {};
+        first_sent = {};
         if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-            display.resize(size.ws_row, size.ws_col);
+            rows = size.ws_row;
+            cols = size.ws_col;
         } else {
             // A terminal that does not say: assume the common 80 x 24.
-            display.resize(Screen::SCROLL_ROWS, Screen::COLS);
+            rows = Screen::SCROLL_ROWS;
+            cols = Screen::COLS;
         }
+        display.resize(rows, cols);
         signals::set_crash_bytes(display.crash_bytes());
     }
 
@@ -215,16 +273,34 @@ struct TerminalBackend::Session {
         clicks_follow_view();
     }
 
+    // The same with `screen` as the one to show, unless the first screen sent shows it.
+    void repaint_with(const Screen& screen) {
+        repaint_due = false;
+        const std::string bytes = display.repaint(screen);
+        if (bytes != first_sent) write_all(bytes);
+        first_sent = {};
+    }
+
+    // Bytes that show the game's first screen, sent as soon as the terminal is taken, while
+    // signals are held back: in one write that cannot wait, on our own non-blocking
+    // description only. Should the terminal take only part, the first present sends the whole.
+    void send_first_screen(std::string_view bytes) {
+        if (bytes.empty() || owned_write_fd < 0) return;
+        const ssize_t n = ::write(owned_write_fd, bytes.data(), bytes.size());
+        if (n == static_cast<ssize_t>(bytes.size())) first_sent = bytes;
+    }
+
     // A click lands on the screen row that the terminal shows where it was made.
     void clicks_follow_view() { decoder.set_mouse(display.mouse(), display.view().first_row()); }
 
+    // The modes, the clear and the screen go out with the next screen shown, in one write.
     void take_terminal() {
         read_size();
         taken = true;
         signals::set_terminal_taken(true);
         // TCSADRAIN: keys typed ahead stay for the game.
         set_termios(in_fd, TCSADRAIN, raw);
-        repaint_whole();
+        repaint_due = true;
     }
 
     // The last screen stays, the cursor goes below it and the modes are as found. The
@@ -292,6 +368,7 @@ struct TerminalBackend::Session {
         if (waiting && signals::stop_requested()) suspend();
         if (signals::take_continue()) {
             // Whoever stopped us may have changed the modes and drawn over the screen.
+            first_sent = {};
             taken = true;
             signals::set_terminal_taken(true);
             set_termios(in_fd, TCSADRAIN, raw);
@@ -396,14 +473,21 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     }
     const bool in_tty = ::isatty(STDIN_FILENO) == 1;
     const bool out_tty = ::isatty(STDOUT_FILENO) == 1;
-    if (in_tty && out_tty) return open_with(STDIN_FILENO, STDOUT_FILENO, profile.caps, error);
+    if (in_tty && out_tty)
+        return open_with(STDIN_FILENO, STDOUT_FILENO, profile.caps, first_screen::prepared, error);
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("no terminal to play on (") + (in_tty ? "stdout" : "stdin") +
                 " is not a terminal and /dev/tty cannot be opened)";
         return nullptr;
     }
-    std::unique_ptr<TerminalBackend> backend = open_with(fd, fd, profile.caps, error);
+    if (::isatty(fd) != 1) {
+        ::close(fd);
+        error = "no terminal to play on (not a terminal)";
+        return nullptr;
+    }
+    std::unique_ptr<TerminalBackend> backend =
+        open_with(fd, fd, profile.caps, first_screen::prepared, error);
     if (backend) {
         backend->session_->owned_fd = fd;
     } else {
@@ -412,18 +496,20 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     return backend;
 }
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd,
-                                                          std::string& error) {
-    return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()), error);
-}
-
-std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_fd,
-                                                            const TerminalCaps& caps,
-                                                            std::string& error) {
+std::unique_ptr<TerminalBackend> TerminalBackend::open_on(int in_fd, int out_fd, std::string& error,
+                                                          FirstScreen first_screen) {
     if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) {
         error = "no terminal to play on (not a terminal)";
         return nullptr;
     }
+    return open_with(in_fd, out_fd, terminal_capabilities(environment_from_process()), first_screen,
+                     error);
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_fd,
+                                                            const TerminalCaps& caps,
+                                                            FirstScreen first_screen,
+                                                            std::string& error) {
     if (g_session_open.exchange(true)) {
         error = "the terminal is already in use";
         return nullptr;
@@ -448,13 +534,17 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open_with(int in_fd, int out_f
     session->display.set_utf8(utf8);
     session->decoder.set_utf8(utf8);
     session->display.set_capabilities(caps);
-    // The handlers come first, so that no way out finds the terminal raw and unguarded.
-    if (!signals::install(in_fd, session->write_fd, session->saved, error)) {
+    // The signals are held back before the terminal is taken, and its first screen sent,
+    // and let through once the handlers are in: no way out finds it raw and unguarded.
+    if (!signals::prepare(in_fd, session->write_fd, session->saved, error)) {
         g_session_open = false;
         return nullptr;
     }
     session->signals_installed = true;
     session->take_terminal();
+    if (first_screen != nullptr)
+        session->send_first_screen(first_screen(caps, utf8, session->rows, session->cols));
+    signals::install_handlers();
     return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(session)));
 }
 
@@ -469,8 +559,7 @@ void TerminalBackend::present(const Screen& screen) {
     if (s.ended) return;
     s.handle_signals(false);
     if (s.repaint_due) {
-        s.display.show(screen);
-        s.repaint_whole();
+        s.repaint_with(screen);
     } else if (!s.hung_up) {
         const std::string out = s.display.show(screen);
         if (!out.empty()) s.write_all(out);
@@ -481,7 +570,8 @@ void TerminalBackend::present(const Screen& screen) {
 
 void TerminalBackend::read_input(std::deque<Input>& inputs, std::optional<Millis> deadline) {
     Session& s = *session_;
-    std::deque<Input> arrived;
+    std::deque<Input>& arrived = s.came;
+    arrived.clear();
     for (bool looked = false;; looked = true) {
         if (!s.ended) s.handle_signals(true);
         if (s.hung_up) s.hang_up();

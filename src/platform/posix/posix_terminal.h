@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "platform/posix/signals.h"
@@ -14,11 +15,21 @@ struct TerminalCaps;
 
 class TerminalBackend : public Backend {
 public:
-    // The terminal in raw mode, or null with `error` set when there is none.
+    // The bytes that show the screen the game will present first, on a terminal of these
+    // capabilities and this size, where they are known before the game draws it; empty when
+    // they are not.
+    using FirstScreen = std::string_view (*)(const TerminalCaps& caps, bool utf8, int rows,
+                                             int cols);
+
+    // The terminal in raw mode, or null with `error` set when there is none. The game's first
+    // screen goes out at once where the build made it for the terminal.
     static std::unique_ptr<TerminalBackend> open(std::string& error);
     // The same on descriptors of one's own choosing (a pseudo-terminal in tests); they stay
-    // open when the backend ends. One backend at a time.
-    static std::unique_ptr<TerminalBackend> open_on(int in_fd, int out_fd, std::string& error);
+    // open when the backend ends. One backend at a time. Bytes that `first_screen` gives go
+    // out at once; the first present sends nothing more when they show its screen, and the
+    // whole of it when they do not.
+    static std::unique_ptr<TerminalBackend> open_on(int in_fd, int out_fd, std::string& error,
+                                                    FirstScreen first_screen = nullptr);
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -40,7 +51,8 @@ private:
     struct Session;
     // open_on with the capabilities already read.
     static std::unique_ptr<TerminalBackend> open_with(int in_fd, int out_fd,
-                                                      const TerminalCaps& caps, std::string& error);
+                                                      const TerminalCaps& caps,
+                                                      FirstScreen first_screen, std::string& error);
     explicit TerminalBackend(std::unique_ptr<Session> session);
     std::unique_ptr<Session> session_;
 };

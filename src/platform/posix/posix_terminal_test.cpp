@@ -22,7 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "ansi/ansi_display.h"
 #include "ansi/key_decoder.h"
+#include "platform/posix/first_screen.h"
+#include "platform/posix/terminfo_search.h"
 #include "testing/ansi_interpreter.h"
 #include "testing/input_words.h"
 #include "testing/terminfo_entry.h"
@@ -319,6 +322,89 @@ TEST_F(Pty, PresentShowsTheModelAndNothingWhenNothingChanged) {
     EXPECT_EQ(difference(term, screen, 25, true), "");
 }
 
+// A screen that stands for the game's first, and the bytes that take the terminal and show it,
+// as a backend would be given them for the terminal it takes.
+Screen sample_first_screen() {
+    Screen screen;
+    screen.set_color(12, 0);
+    screen.move_cursor(4, 20);
+    screen.print_line("the first screen, made before the game drew it");
+    return screen;
+}
+std::string_view sample_first_screen_bytes(const TerminalCaps& caps, bool utf8, int rows,
+                                           int cols) {
+    static std::string bytes;
+    AnsiDisplay display(utf8);
+    display.set_capabilities(caps);
+    display.resize(rows, cols);
+    bytes = display.repaint(sample_first_screen());
+    return bytes;
+}
+
+// Sent as the terminal is taken, the first screen is not sent again when the game presents
+// it; anything else the game shows first, or a terminal changed meanwhile, is painted whole.
+TEST_F(Pty, AFirstScreenSentAtOnceIsSentOnceAndAnyOtherIsPaintedWhole) {
+    Screen other = sample_first_screen();
+    other.move_cursor(5, 20);
+    other.print_line("and a line the made one does not have");
+    struct Case {
+        const char* what;
+        Screen first;
+        int signal;  // what comes between the take and the first screen
+        bool sent_again;
+    };
+    for (const Case& c : {Case{"the same screen", sample_first_screen(), 0, false},
+                          Case{"another screen", other, 0, true},
+                          Case{"a resize meanwhile", sample_first_screen(), SIGWINCH, true},
+                          Case{"a continue meanwhile", sample_first_screen(), SIGCONT, true}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        open_pty(25, 80);
+        std::string error;
+        backend = TerminalBackend::open_on(slave, slave, error, sample_first_screen_bytes);
+        ASSERT_NE(backend, nullptr) << error;
+        AnsiInterpreter t = repainted(25, 80);
+        EXPECT_EQ(difference(t, sample_first_screen(), 25, true), "");
+        if (c.signal == SIGWINCH) {
+            resize(30, 90);
+        } else if (c.signal != 0) {
+            ::raise(c.signal);
+        }
+        backend->present(c.first);
+        const std::string then = read_output(master);
+        EXPECT_EQ(!then.empty(), c.sent_again);
+        if (!c.sent_again) continue;
+        AnsiInterpreter whole(c.signal == SIGWINCH ? 30 : 25, c.signal == SIGWINCH ? 90 : 80, false,
+                              all_capabilities());
+        whole.scribble(U'Z');
+        whole.feed(then);
+        EXPECT_EQ(whole.errors(), std::vector<std::string>{});
+        EXPECT_EQ(difference(whole, c.first, 25, true), "");
+    }
+}
+
+// The game's own first screen, on a terminal it was made for, goes out as the terminal is
+// taken, and the game's first present adds nothing.
+TEST_F(Pty, TheGamesFirstScreenGoesOutAsTheTerminalIsTaken) {
+    if (first_screen::prepared(first_screen::repertoires()[0], true, 25, 80).empty())
+        GTEST_SKIP() << "this build could not run the game to make its first screen";
+    testing::EntrySource xterm = testing::xterm_like();
+    xterm.strings[355] = "\x1b[M";
+    {
+        const TermEntry entry("qolt-xterm", xterm);
+        ASSERT_EQ(terminal_capabilities(environment_from_process()),
+                  first_screen::repertoires()[0]);
+        std::string error;
+        backend = TerminalBackend::open_on(slave, slave, error, first_screen::prepared);
+        ASSERT_NE(backend, nullptr) << error;
+    }
+    const Screen first = first_screen::game_first_screen();
+    AnsiInterpreter t = repainted(25, 80);
+    EXPECT_EQ(difference(t, first, 25, true), "");
+    backend->present(first);
+    EXPECT_EQ(read_output(master), "");
+}
+
 TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     open_backend();
     std::deque<std::string> keys;
@@ -554,13 +640,15 @@ TEST_F(Pty, TooSmallShowsANoticeAndTheWholeScreenComesBackWithTheSize) {
     TearDown();
     open_pty(20, 60);
     open_backend();
-    std::string start = read_output(master);
-    EXPECT_NE(start.find("qolt needs a terminal of at least 80 x 23 (now 60 x 20)"),
-              std::string::npos);
-
     Screen screen;
     screen.move_cursor(2, 2);
     screen.write("the game goes on");
+    backend->present(screen);
+    // The notice goes out with the first screen, in its place.
+    const std::string start = read_output(master);
+    EXPECT_NE(start.find("qolt needs a terminal of at least 80 x 23 (now 60 x 20)"),
+              std::string::npos);
+    EXPECT_EQ(start.find("the game goes on"), std::string::npos);
     backend->present(screen);
     EXPECT_EQ(read_output(master), "");
 

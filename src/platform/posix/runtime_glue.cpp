@@ -12,17 +12,29 @@
 
 #if defined(__GLIBCXX__)
 #include <bits/functexcept.h>  // the library's declarations, which these must match
+#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 // This is where the game's memory is managed by hand, so that nothing else needs to.
 // NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 namespace {
 
+// One line in one write, which needs no memory.
 [[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "qolt: %s\n", what);
+    constexpr std::string_view PREFIX = "qolt: ";
+    std::array<char, 160> line{};
+    std::memcpy(line.data(), PREFIX.data(), PREFIX.size());
+    const std::size_t size = std::min(std::strlen(what), line.size() - PREFIX.size() - 1);
+    std::memcpy(line.data() + PREFIX.size(), what, size);
+    line[PREFIX.size() + size] = '\n';
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, line.data(), PREFIX.size() + size + 1);
     std::abort();
 }
 

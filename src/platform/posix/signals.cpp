@@ -1,6 +1,7 @@
 #include "platform/posix/signals.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,10 +60,20 @@ std::array<bool, NSIG> g_installed{};
 
 // Where the crash handlers run: a stack too small for the game (a low ulimit -s) is
 // exhausted when its SIGSEGV comes, and a handler on it would die before the terminal is
-// given back. Its pages are touched only by a crash.
-alignas(16) std::array<char, 64 * 1024> g_crash_stack{};
+// given back. Mapped apart, not among the program's data: its pages are touched only by a
+// crash, and there it would push the globals after it onto a page of their own.
+constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
+void* g_crash_stack = nullptr;
 stack_t g_stack_before{};
-bool g_stack_set = false;
+
+// The signal mask before the handled signals were held back, while they are.
+sigset_t g_mask_before{};
+bool g_held = false;
+
+void release_held() {
+    if (g_held) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
+    g_held = false;
+}
 
 struct sigaction default_action() {
     struct sigaction action {};
@@ -149,26 +160,31 @@ void set_handler(int signal, void (*handler)(int), int flags) {
     ::sigaction(signal, &action, nullptr);
 }
 
+// Installed and asked in one call, with every signal blocked (see install): an action that
+// must stay is put back before any signal can find the game's handler in its place.
 void install_one(int signal, void (*handler)(int), int flags) {
     if (signal <= 0 || signal >= NSIG || g_installed[static_cast<std::size_t>(signal)]) return;
-    // Asked first, then installed: a signal that must stay ignored is never caught, not even
-    // for the moment between two calls.
+    const struct sigaction action = handler_action(handler, flags);
     struct sigaction previous {};
-    if (::sigaction(signal, nullptr, &previous) != 0) return;
+    if (::sigaction(signal, &action, &previous) != 0) return;
+    const auto put_back = [&] { ::sigaction(signal, &previous, nullptr); };
     if (!is_default(previous)) {
         const std::size_t count = g_saved_count.load();
-        if (count == MAX_SAVED_ACTIONS) return;  // nowhere to keep it: the action found stays
+        if (count == MAX_SAVED_ACTIONS) {
+            put_back();  // nowhere to keep it: the action found stays
+            return;
+        }
         g_saved_actions[count] = SavedAction{signal, previous};
         g_saved_count.store(count + 1);
     }
     g_installed[static_cast<std::size_t>(signal)] = true;
-    // A signal ignored by whoever started us (nohup, a shell without job control) stays so.
+    // A signal ignored by whoever started us (nohup, a shell without job control) stays so;
+    // ignoring it again also drops one that came meanwhile, as if it had never been caught.
     const bool may_ignore =
         signal != SIGCONT && signal != SIGWINCH &&
         std::find(CRASH_SIGNALS.begin(), CRASH_SIGNALS.end(), signal) == CRASH_SIGNALS.end();
     if (may_ignore && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
-        return;
-    set_handler(signal, handler, flags);
+        put_back();
 }
 
 void uninstall_one(int signal) {
@@ -205,9 +221,24 @@ void for_other_fatal_signals(Each each) {
 #endif
 }
 
-// pipe2() would do it in one call, but not on every POSIX system. Non-blocking, so that
-// a handler never waits on a full pipe; close-on-exec, so that no child inherits it.
+// Calls `each(signal, handler, flags)` for every signal the game handles.
+template <typename Each>
+void for_handled_signals(Each each) {
+    // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
+    for (int signal : EXIT_SIGNALS) each(signal, on_exit_signal, 0);
+    for (int signal : CRASH_SIGNALS) each(signal, on_crash_signal, SA_ONSTACK);
+    for_other_fatal_signals([&each](int signal) { each(signal, on_crash_signal, SA_ONSTACK); });
+    each(SIGTSTP, on_stop_signal, SA_RESTART);
+    each(SIGCONT, on_continue_signal, SA_RESTART);
+    each(SIGWINCH, on_resize_signal, SA_RESTART);
+}
+
+// Non-blocking, so that a handler never waits on a full pipe; close-on-exec, so that no
+// child inherits it. In one call where the system has pipe2().
 bool make_wake_pipe(std::array<int, 2>& fds) {
+#ifdef QOLT_HAVE_PIPE2
+    return ::pipe2(fds.data(), O_NONBLOCK | O_CLOEXEC) == 0;
+#else
     if (::pipe(fds.data()) != 0) return false;
     for (const int fd : fds) {
         const int status = ::fcntl(fd, F_GETFL);
@@ -222,6 +253,7 @@ bool make_wake_pipe(std::array<int, 2>& fds) {
         }
     }
     return true;
+#endif
 }
 
 bool take(volatile std::sig_atomic_t& flag) {
@@ -232,7 +264,7 @@ bool take(volatile std::sig_atomic_t& flag) {
 
 }  // namespace
 
-bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
+bool prepare(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
     std::array<int, 2> pipe_fds{-1, -1};
     if (!make_wake_pipe(pipe_fds)) {
         error = std::string("cannot set up the terminal: ") + std::strerror(errno);
@@ -247,30 +279,46 @@ bool install(int termios_fd, int output_fd, const struct termios& saved, std::st
     g_termios_fd = termios_fd;
     g_output_fd = output_fd;
     g_saved_termios = saved;
-    stack_t crash_stack{};
-    crash_stack.ss_sp = g_crash_stack.data();
-    crash_stack.ss_size = g_crash_stack.size();
-    g_stack_set = ::sigaltstack(&crash_stack, &g_stack_before) == 0;
-    // No SA_RESTART: an exit signal ends a write or a drain that waits on the terminal.
-    for (int signal : EXIT_SIGNALS) install_one(signal, on_exit_signal, 0);
-    for (int signal : CRASH_SIGNALS) install_one(signal, on_crash_signal, SA_ONSTACK);
-    for_other_fatal_signals([](int signal) { install_one(signal, on_crash_signal, SA_ONSTACK); });
-    install_one(SIGTSTP, on_stop_signal, SA_RESTART);
-    install_one(SIGCONT, on_continue_signal, SA_RESTART);
-    install_one(SIGWINCH, on_resize_signal, SA_RESTART);
+    sigset_t handled;
+    sigemptyset(&handled);
+    for_handled_signals(
+        [&handled](int signal, auto /*handler*/, int /*flags*/) { sigaddset(&handled, signal); });
+    g_held = ::sigprocmask(SIG_BLOCK, &handled, &g_mask_before) == 0;
+    return true;
+}
+
+void install_handlers() {
+    void* stack = ::mmap(nullptr, CRASH_STACK_SIZE, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack != MAP_FAILED) {
+        stack_t crash_stack{};
+        crash_stack.ss_sp = stack;
+        crash_stack.ss_size = CRASH_STACK_SIZE;
+        if (::sigaltstack(&crash_stack, &g_stack_before) == 0) {
+            g_crash_stack = stack;
+        } else {
+            ::munmap(stack, CRASH_STACK_SIZE);
+        }
+    }
+    for_handled_signals(install_one);
+    release_held();
+}
+
+bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
+    if (!prepare(termios_fd, output_fd, saved, error)) return false;
+    install_handlers();
     return true;
 }
 
 void uninstall() {
-    for (int signal : EXIT_SIGNALS) uninstall_one(signal);
-    for (int signal : CRASH_SIGNALS) uninstall_one(signal);
-    for_other_fatal_signals(uninstall_one);
-    uninstall_one(SIGTSTP);
-    uninstall_one(SIGCONT);
-    uninstall_one(SIGWINCH);
+    release_held();
+    for_handled_signals([](int signal, auto /*handler*/, int /*flags*/) { uninstall_one(signal); });
     g_saved_count.store(0);
-    if (g_stack_set) ::sigaltstack(&g_stack_before, nullptr);
-    g_stack_set = false;
+    if (g_crash_stack != nullptr) {
+        ::sigaltstack(&g_stack_before, nullptr);
+        ::munmap(g_crash_stack, CRASH_STACK_SIZE);
+        g_crash_stack = nullptr;
+    }
     for (int* fd : {&g_wake_read, &g_wake_write}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;

@@ -16,6 +16,12 @@ namespace qolt::signals {
 // `termios_fd` and `saved` are what a crash restores. False with `error` set when the
 // self-pipe cannot be made.
 bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error);
+// The same in two steps: prepare() holds back every signal the handlers are for, and
+// install_handlers() puts them in and lets the signals through. What happens between (the
+// terminal taken, the first screen sent) is never cut short by a signal with no handler;
+// a signal that comes meanwhile is handled once they are in.
+bool prepare(int termios_fd, int output_fd, const struct termios& saved, std::string& error);
+void install_handlers();
 void uninstall();
 
 // Readable when a signal has arrived since the last drain().

@@ -102,5 +102,21 @@ TEST(Signals, HandlersBeyondWhatIsKeptStayTheHosts) {
     for (const Found& f : found) to_default(f.signal);
 }
 
+// A signal that comes while the terminal is being taken waits for the handlers instead of
+// finding none, and nothing stays held back afterwards.
+TEST(Signals, ASignalThatComesWhileTheHandlersGoInIsHandledOnceTheyAre) {
+    std::string error;
+    const struct termios saved {};
+    ASSERT_TRUE(signals::prepare(-1, -1, saved, error)) << error;
+    ::raise(SIGTERM);  // with SIGTERM's own action, the end of the tests
+    EXPECT_EQ(signals::exit_signal(), 0);
+    signals::install_handlers();
+    EXPECT_EQ(signals::exit_signal(), SIGTERM);
+    signals::uninstall();
+    sigset_t now;
+    ::sigprocmask(SIG_BLOCK, nullptr, &now);
+    EXPECT_EQ(sigismember(&now, SIGTERM), 0);
+}
+
 }  // namespace
 }  // namespace qolt

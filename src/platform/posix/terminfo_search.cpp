@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -16,22 +17,25 @@ namespace {
 // Larger than any entry the terminfo compiler writes.
 constexpr std::size_t MAX_ENTRY_SIZE = 32768;
 
-// Only a regular file of an entry's size is read.
+// Only a regular file of an entry's size is read, in one read into a string of its size: a
+// regular file gives all it holds at once, and a read that comes back short has found its end.
+// One byte more is asked for, so that a file grown since it was measured is read on.
 std::optional<std::string> read_entry(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<std::uintmax_t>(info.st_size) > MAX_ENTRY_SIZE)
         return std::nullopt;
-    // A piece at a time: an entry is a few kilobytes, and the game's memory is small.
-    std::string bytes;
-    std::array<char, 4096> piece{};
-    while (bytes.size() < MAX_ENTRY_SIZE) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(piece.data(), static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+        if (got < bytes.size() || bytes.size() >= MAX_ENTRY_SIZE) break;
+        bytes.resize(std::min(bytes.size() * 2, MAX_ENTRY_SIZE));
     }
+    bytes.resize(got);
     return bytes;
 }
 
@@ -51,6 +55,33 @@ std::optional<std::string> variable(const char* name) {
     return std::string(value);
 }
 
+// Calls `each` with the directories searched, in order, each as two pieces to join, until
+// it returns true; whether one did.
+template <typename Each>
+bool each_directory(const TerminalEnvironment& env, Each each) {
+    static constexpr std::array<std::string_view, 3> SYSTEM{"/etc/terminfo", "/lib/terminfo",
+                                                            "/usr/share/terminfo"};
+    const auto system = [&each] {
+        return std::any_of(SYSTEM.begin(), SYSTEM.end(),
+                           [&each](std::string_view dir) { return each(dir, std::string_view()); });
+    };
+    if (env.terminfo && !env.terminfo->empty() && each(*env.terminfo, std::string_view()))
+        return true;
+    if (env.home && !env.home->empty() && each(*env.home, std::string_view("/.terminfo")))
+        return true;
+    if (env.terminfo_dirs) {
+        std::string_view list = *env.terminfo_dirs;
+        for (;;) {
+            const std::size_t colon = list.find(':');
+            const std::string_view dir = list.substr(0, colon);
+            if (dir.empty() ? system() : each(dir, std::string_view())) return true;
+            if (colon == std::string_view::npos) break;
+            list.remove_prefix(colon + 1);
+        }
+    }
+    return system();
+}
+
 }  // namespace
 
 TerminalEnvironment environment_from_process() {
@@ -67,30 +98,11 @@ TerminalEnvironment environment_from_process() {
 }
 
 std::vector<std::string> terminfo_directories(const TerminalEnvironment& env) {
-    static constexpr std::array<const char*, 3> SYSTEM{"/etc/terminfo", "/lib/terminfo",
-                                                       "/usr/share/terminfo"};
     std::vector<std::string> dirs;
-    // One at a time: a range insert brings in the vector's general insertion code.
-    const auto add_system = [&dirs] {
-        for (const char* dir : SYSTEM) dirs.emplace_back(dir);
-    };
-    if (env.terminfo && !env.terminfo->empty()) dirs.push_back(*env.terminfo);
-    if (env.home && !env.home->empty()) dirs.push_back(*env.home + "/.terminfo");
-    if (env.terminfo_dirs) {
-        std::string_view list = *env.terminfo_dirs;
-        for (;;) {
-            const std::size_t colon = list.find(':');
-            const std::string_view dir = list.substr(0, colon);
-            if (dir.empty()) {
-                add_system();
-            } else {
-                dirs.emplace_back(dir);
-            }
-            if (colon == std::string_view::npos) break;
-            list.remove_prefix(colon + 1);
-        }
-    }
-    add_system();
+    each_directory(env, [&dirs](std::string_view dir, std::string_view more) {
+        dirs.emplace_back(dir).append(more);
+        return false;
+    });
     return dirs;
 }
 
@@ -102,24 +114,26 @@ std::optional<std::string> find_entry(const TerminalEnvironment& env) {
     // A name that could climb out of the directories is no terminal's.
     if (term.empty() || term.find('/') != std::string::npos || term == "." || term == "..")
         return std::nullopt;
-    for (const std::string& dir : terminfo_directories(env)) {
-        // Entries sit under their first letter, or its code in hexadecimal on some systems.
-        static constexpr std::string_view HEX = "0123456789abcdef";
-        const auto first = static_cast<unsigned char>(term[0]);
-        const std::string hex{HEX[first >> 4U], HEX[first & 15U]};
-        for (const std::string& sub : {std::string(1, term[0]), hex}) {
-            std::string path = dir;
-            path.append("/").append(sub).append("/").append(term);
-            std::optional<std::string> bytes = read_file(path);
-            if (bytes && capabilities_from_entry(*bytes)) return bytes;
+    // Entries sit under their first letter, or its code in hexadecimal on some systems.
+    static constexpr std::string_view HEX = "0123456789abcdef";
+    const auto first = static_cast<unsigned char>(term[0]);
+    const std::array<char, 2> hex{HEX[first >> 4U], HEX[first & 15U]};
+    const std::array<std::string_view, 2> subs{std::string_view(term.data(), 1),
+                                               std::string_view(hex.data(), hex.size())};
+    // One path, rewritten for each place looked in.
+    std::string path;
+    std::optional<std::string> found;
+    each_directory(env, [&](std::string_view dir, std::string_view more) {
+        for (const std::string_view sub : subs) {
+            path.assign(dir).append(more).append("/").append(sub).append("/").append(term);
+            found = read_file(path);
+            if (found && capabilities_from_entry(*found)) return true;
         }
-    }
-    return std::nullopt;
+        found.reset();
+        return false;
+    });
+    return found;
 }
-
-}  // namespace
-
-namespace {
 
 TerminalCaps caps_of(const TerminalEnvironment& env, const std::optional<std::string>& entry) {
     std::optional<TerminalCaps> caps;
