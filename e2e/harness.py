@@ -148,6 +148,7 @@ class Qolt:
     would run it, its output fed to an emulator's screen."""
 
     term = TERM
+    colours = True  # whether the terminal entry has them
 
     def __init__(self, cols=80, rows=25, fake_time=None, locale="C.UTF-8"):
         self.screen = EmulatorScreen(cols, rows)
@@ -286,8 +287,8 @@ class Qolt:
         return width, height
 
     def shows_covered_board(self, width, height):
-        """Exactly the covered board: "#" in bright white, the cursor red at (1, 1),
-        nothing else on the screen."""
+        """Exactly the covered board: "#" in bright white, the cursor red at (1, 1) (in
+        reverse video without colours), nothing else on the screen."""
         for row in range(1, self.rows + 1):
             for col in range(1, self.cols + 1):
                 cell = self.cell(row, col)
@@ -296,7 +297,12 @@ class Qolt:
                     if cell.char != " ":
                         return False
                     continue
-                want = RED if (row, col) == (1, COLUMN_OFFSET + 1) else BRIGHT_WHITE
+                cursor = (row, col) == (1, COLUMN_OFFSET + 1)
+                if not self.colours:
+                    if cell.char != "#" or cell.fg is not None or cell.reverse != cursor:
+                        return False
+                    continue
+                want = RED if cursor else BRIGHT_WHITE
                 if cell.char != "#" or cell.fg != want or cell.bg != 0:
                     return False
         return True
@@ -305,13 +311,17 @@ class Qolt:
         """1 or 2 while a whole title screen shows (2 when it blinks), else None."""
         if not self.row_text(23).startswith("   MV42 ") or self.row_text(22).strip():
             return None
-        if any(self.row_text(row).strip() == "" for row in range(3, 22)):
+        # Without colours the letters are blanks in reverse video, and the titles differ by the
+        # blink alone.
+        rows = [[c for c in (self.cell(row, col) for col in range(8, 75))
+                 if c.char == "#" or c.reverse] for row in range(3, 22)]
+        if not all(rows):
             return None
-        cells = [self.cell(row, col) for row in range(3, 22) for col in range(8, 75)
-                 if self.cell(row, col).char == "#"]
-        if all(c.blink and c.fg == RED for c in cells):
+        cells = [c for row in rows for c in row]
+        mono = not self.colours
+        if all(c.blink and (mono or c.fg == RED) for c in cells):
             return 2
-        if all(not c.blink and c.fg == LIGHT_GREY for c in cells):
+        if all(not c.blink and (mono or c.fg == LIGHT_GREY) for c in cells):
             return 1
         return None
 

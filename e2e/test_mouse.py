@@ -39,6 +39,7 @@ def click_custom_board(q, height, width, mines):
 
 class NoMouseQolt(Qolt):
     term = "vt100"
+    colours = False
 
 
 class MouseTest(QoltTestCase):
