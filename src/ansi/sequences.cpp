@@ -41,57 +41,71 @@ std::string cursor_position(int row, int col) {
     return s;
 }
 
-void append_sgr(const Pen* from, const Pen& to, std::string& out, bool colours) {
-    std::string codes;
-    auto add = [](std::string& list, int code) {
-        if (!list.empty()) list.push_back(';');
-        list += std::to_string(code);
-    };
-    // Whatever the terminal had (bold, underline, default colours) goes, and the
-    // colours are always said after a reset.
-    std::string reset;
-    add(reset, 0);
+namespace {
+
+// The numbers of one SGR sequence, at most a reset, two colours and three attributes.
+struct SgrCodes {
+    std::array<int, 6> code{};
+    std::size_t count = 0;
+
+    void add(int c) { code[count++] = c; }
+    // The text between "ESC [" and "m": the numbers and the semicolons between them.
+    [[nodiscard]] std::size_t text_size() const {
+        std::size_t size = count == 0 ? 0 : count - 1;
+        for (std::size_t i = 0; i < count; ++i) size += code[i] < 10 ? 1U : code[i] < 100 ? 2U : 3U;
+        return size;
+    }
+};
+
+// Whatever the terminal had (bold, underline, default colours) goes, and the colours are
+// always said after a reset.
+SgrCodes reset_codes(const Pen& to, bool colours) {
+    SgrCodes codes;
+    codes.add(0);
     if (colours) {
-        add(reset, foreground_code(to.fg));
-        add(reset, background_code(to.bg));
+        codes.add(foreground_code(to.fg));
+        codes.add(background_code(to.bg));
     }
-    if (to.bold) add(reset, 1);
-    if (to.blink) add(reset, 5);
-    if (to.reverse) add(reset, 7);
-    if (from == nullptr) {
-        codes = reset;
-    } else {
-        if (colours && to.fg != from->fg) add(codes, foreground_code(to.fg));
-        if (colours && to.bg != from->bg) add(codes, background_code(to.bg));
-        if (to.bold != from->bold) add(codes, to.bold ? 1 : 22);
-        if (to.blink != from->blink) add(codes, to.blink ? 5 : 25);
-        if (to.reverse != from->reverse) add(codes, to.reverse ? 7 : 27);
-        if (reset.size() < codes.size()) codes = reset;
-    }
-    if (codes.empty()) return;
+    if (to.bold) codes.add(1);
+    if (to.blink) codes.add(5);
+    if (to.reverse) codes.add(7);
+    return codes;
+}
+
+SgrCodes change_codes(const Pen& from, const Pen& to, bool colours) {
+    SgrCodes codes;
+    if (colours && to.fg != from.fg) codes.add(foreground_code(to.fg));
+    if (colours && to.bg != from.bg) codes.add(background_code(to.bg));
+    if (to.bold != from.bold) codes.add(to.bold ? 1 : 22);
+    if (to.blink != from.blink) codes.add(to.blink ? 5 : 25);
+    if (to.reverse != from.reverse) codes.add(to.reverse ? 7 : 27);
+    return codes;
+}
+
+// The shorter of a reset and the changes alone; nothing when nothing changes.
+SgrCodes sgr_codes(const Pen* from, const Pen& to, bool colours) {
+    SgrCodes reset = reset_codes(to, colours);
+    if (from == nullptr) return reset;
+    SgrCodes changes = change_codes(*from, to, colours);
+    return reset.text_size() < changes.text_size() ? reset : changes;
+}
+
+}  // namespace
+
+void append_sgr(const Pen* from, const Pen& to, std::string& out, bool colours) {
+    const SgrCodes codes = sgr_codes(from, to, colours);
+    if (codes.count == 0) return;
     out += "\x1b[";
-    out += codes;
+    for (std::size_t i = 0; i < codes.count; ++i) {
+        if (i != 0) out.push_back(';');
+        out += std::to_string(codes.code[i]);
+    }
     out.push_back('m');
 }
 
 std::size_t sgr_size(const Pen* from, const Pen& to, bool colours) {
-    // Every foreground code has two digits, a background code two or three (100-107).
-    const std::size_t bg_digits = to.bg < 8 ? 2 : 3;
-    const std::size_t attributes =
-        (to.bold ? 2U : 0U) + (to.blink ? 2U : 0U) + (to.reverse ? 2U : 0U);
-    const std::size_t reset = 1U + (colours ? 3U + 1U + bg_digits : 0U) + attributes;
-    std::size_t codes = reset;
-    if (from != nullptr) {
-        std::size_t size = 0;
-        auto add = [&size](std::size_t digits) { size += (size == 0 ? 0 : 1) + digits; };
-        if (colours && to.fg != from->fg) add(2);
-        if (colours && to.bg != from->bg) add(bg_digits);
-        if (to.bold != from->bold) add(to.bold ? 1 : 2);
-        if (to.blink != from->blink) add(to.blink ? 1 : 2);
-        if (to.reverse != from->reverse) add(to.reverse ? 1 : 2);
-        codes = std::min(size, reset);
-    }
-    return codes == 0 ? 0 : 3 + codes;
+    const SgrCodes codes = sgr_codes(from, to, colours);
+    return codes.count == 0 ? 0 : 3 + codes.text_size();
 }
 
 void append_utf8(char32_t cp, std::string& out) {
