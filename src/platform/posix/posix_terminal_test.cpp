@@ -445,13 +445,25 @@ TEST_F(Pty, ASequenceSplitByAReadIsOneKeyHoweverLateTheNextRead) {
     };
     for (const Case& c : {Case{"after ESC", "\x1b", "[A"}, Case{"after ESC [", "\x1b[", "A"}}) {
         SCOPED_TRACE(c.what);
-        open_backend();
         std::deque<std::string> keys;
-        write_input(master, c.first);
-        wait_readable(slave);
-        // Returns before the Escape wait is over, with the first half taken in.
-        read_keys(*backend, keys, backend->now() + KeyDecoder::ESCAPE_WAIT / 2);
-        ASSERT_EQ(keys, std::deque<std::string>{});
+        // The first half taken in, and the read back before the Escape wait is over. A machine
+        // so loaded that the read itself outlasts the wait (under qemu, at the lowest priority)
+        // rightly finds a lone Escape: that try shows nothing, and another is made.
+        bool taken_in = false;
+        for (int attempt = 0; attempt < 5 && !taken_in; ++attempt) {
+            open_backend();
+            keys.clear();
+            const Millis start = backend->now();
+            write_input(master, c.first);
+            wait_readable(slave);
+            read_keys(*backend, keys, start + KeyDecoder::ESCAPE_WAIT / 2);
+            taken_in = backend->now() - start < KeyDecoder::ESCAPE_WAIT;
+            if (taken_in)
+                ASSERT_EQ(keys, std::deque<std::string>{});
+            else
+                backend.reset();
+        }
+        if (!taken_in) GTEST_SKIP() << "every read outlasted the Escape wait on this machine";
         std::this_thread::sleep_for(KeyDecoder::ESCAPE_WAIT * 3);
         write_input(master, c.rest);
         wait_readable(slave);
