@@ -413,17 +413,6 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     read_keys(*backend, keys, backend->now() + Millis{2000});
     EXPECT_EQ(keys, (std::deque<std::string>{"a", key::plain(key::ENTER)}));
 
-    // An arrow whose bytes come 10 ms apart is still one key.
-    keys.clear();
-    write_input(master, "\x1b[");
-    std::thread rest([this] {
-        std::this_thread::sleep_for(10ms);
-        write_input(master, "A");
-    });
-    read_keys(*backend, keys, backend->now() + Millis{2000});
-    rest.join();
-    EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
-
     // A lone Escape counts once its wait has passed without more.
     keys.clear();
     write_input(master, "\x1b");
@@ -433,6 +422,34 @@ TEST_F(Pty, KeysAreDecodedFromWhatArrives) {
     EXPECT_EQ(keys, std::deque<std::string>{key::plain(key::ESCAPE)});
     EXPECT_GE(waited, KeyDecoder::ESCAPE_WAIT - Millis{5});
     EXPECT_LT(waited, Millis{1000});
+}
+
+TEST_F(Pty, AnArrowWhoseBytesComeApartIsOneKey) {
+    open_backend();
+    std::deque<std::string> keys;
+    // An arrow whose bytes come 10 ms apart is still one key. On a machine so loaded that the
+    // second half comes later than the Escape wait (under qemu, at the lowest priority), a
+    // lone Escape is right: that try shows nothing, and another is made.
+    bool in_time = false;
+    for (int attempt = 0; attempt < 5 && !in_time; ++attempt) {
+        keys.clear();
+        const auto first = std::chrono::steady_clock::now();
+        auto second = first;
+        write_input(master, "\x1b[");
+        std::thread rest([this, &second] {
+            std::this_thread::sleep_for(10ms);
+            second = std::chrono::steady_clock::now();
+            write_input(master, "A");
+        });
+        read_keys(*backend, keys, backend->now() + Millis{2000});
+        rest.join();
+        in_time = second - first < KeyDecoder::ESCAPE_WAIT;
+        if (in_time)
+            EXPECT_EQ(keys, std::deque<std::string>{key::extended(key::UP)});
+        else
+            read_keys(*backend, keys, backend->now() + Millis{200});  // what is left of it
+    }
+    if (!in_time) GTEST_SKIP() << "every second half came after the Escape wait on this machine";
 }
 
 // A game slow to come back for its keys must not find an Escape in the first half of a
