@@ -159,6 +159,8 @@ class MouseTest(QoltTestCase):
                 q.signal(signal.SIGTSTP)
                 q.wait_until(q.stopped, 5, "qolt to stop")
                 took = time.monotonic() - sent
+                # What it wrote before it stopped may still be on its way through the pty.
+                q.settle()
             self.assertEqual(q.termios_now(), q.termios_before)
             self.assertFalse(q.reports_mouse())
             q.close()
