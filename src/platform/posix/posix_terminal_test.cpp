@@ -988,13 +988,24 @@ struct MousePty : Pty {
 
     // What waits for the shell once the game is gone, read as it would (not in lines: it
     // counts even without a line end).
-    int bytes_left_for_the_shell() const {
+    // Bytes written to the master a moment ago may still be on their way to the slave's
+    // line discipline: those the shell is `expected` to find are waited for (2 s at most).
+    int bytes_left_for_the_shell(int expected) const {
         struct termios settings {};
         EXPECT_EQ(::tcgetattr(slave, &settings), 0);
         settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
         EXPECT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
         int pending = -1;
-        EXPECT_EQ(::ioctl(slave, FIONREAD, &pending), 0);
+        for (;;) {
+            EXPECT_EQ(::ioctl(slave, FIONREAD, &pending), 0);
+            if (pending >= expected || std::chrono::steady_clock::now() >= deadline) break;
+            if (pending > 0) std::this_thread::sleep_for(1ms);  // readable already: poll would spin
+            struct pollfd readable {
+                slave, POLLIN, 0
+            };
+            ::poll(&readable, 1, 20);
+        }
         return pending;
     }
 };
@@ -1051,7 +1062,7 @@ TEST_F(MousePty, TheReleaseOfAClickThatEndsTheGameNeverReachesTheShell) {
     });
     backend.reset();
     release.join();
-    EXPECT_EQ(bytes_left_for_the_shell(), 0);
+    EXPECT_EQ(bytes_left_for_the_shell(0), 0);
     EXPECT_FALSE(reports_mouse(shown()));
 }
 
@@ -1083,7 +1094,8 @@ TEST_F(MousePty, AButtonHeldFromLongBeforeIsNotWaitedForOnTheWayOut) {
         backend.reset();
         late.join();
         // Waiting, the game read them and they went with the keys it never used.
-        EXPECT_EQ(bytes_left_for_the_shell(), press_last ? 0 : 2);
+        const int left = press_last ? 0 : 2;
+        EXPECT_EQ(bytes_left_for_the_shell(left), left);
     }
 }
 
