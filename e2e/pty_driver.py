@@ -59,6 +59,7 @@ class PtySession:
         self.lock = threading.Condition()
         self._stop = threading.Event()
         self._leader = None
+        self._reports_ended = False  # the leader's last report read (job_control=True)
 
         self.master, self.slave = os.openpty()
         self.set_size(cols, rows, self.slave)
@@ -76,10 +77,15 @@ class PtySession:
         self._threads[-1].start()
         if job_control:
             with self.lock:
-                started = lambda: self.pid is not None or self._leader.poll() is not None
+                # The leader's pid line is read by another thread: a program that ends at once
+                # can take the leader with it before that line is read, so what is waited for
+                # is the line or the end of the leader's reports, not the leader's end.
+                started = lambda: self.pid is not None or self._reports_ended
                 if not self.lock.wait_for(started, timeout=10) or self.pid is None:
+                    said = bytes(self.output[-200:])
                     self.close()
-                    raise Failure(f"{argv[0]} did not start")
+                    raise Failure(f"{argv[0]} did not start (the leader's status "
+                                  f"{self._leader.poll()}; on the terminal: {said!r})")
 
     # ----- starting
 
@@ -144,6 +150,9 @@ class PtySession:
                             self.returncode = number if kind == "exit" else -number
                             self.exited = now
                         self.lock.notify_all()
+            with self.lock:
+                self._reports_ended = True
+                self.lock.notify_all()
         return read_status
 
     def _read_output(self):
