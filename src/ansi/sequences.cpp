@@ -49,12 +49,6 @@ struct SgrCodes {
     std::size_t count = 0;
 
     void add(int c) { code[count++] = c; }
-    // The text between "ESC [" and "m": the numbers and the semicolons between them.
-    [[nodiscard]] std::size_t text_size() const {
-        std::size_t size = count == 0 ? 0 : count - 1;
-        for (std::size_t i = 0; i < count; ++i) size += code[i] < 10 ? 1U : code[i] < 100 ? 2U : 3U;
-        return size;
-    }
 };
 
 // Whatever the terminal had (bold, underline, default colours) goes, and the colours are
@@ -82,18 +76,31 @@ SgrCodes change_codes(const Pen& from, const Pen& to, bool colours) {
     return codes;
 }
 
-// The shorter of a reset and the changes alone; nothing when nothing changes.
-SgrCodes sgr_codes(const Pen* from, const Pen& to, bool colours) {
-    SgrCodes reset = reset_codes(to, colours);
-    if (from == nullptr) return reset;
-    SgrCodes changes = change_codes(*from, to, colours);
-    return reset.text_size() < changes.text_size() ? reset : changes;
+// The text sizes of the two lists above (the numbers and the ';' between them), counted
+// without making them: pricing asks for them far more often than anything is written.
+std::size_t reset_size(const Pen& to, bool colours) {
+    // "0", then ";3x;4x" (";10x" for a bright background), then ";1", ";5", ";7".
+    const std::size_t colour = colours ? (to.bg < 8 ? 6U : 7U) : 0U;
+    return 1U + colour + (to.bold ? 2U : 0U) + (to.blink ? 2U : 0U) + (to.reverse ? 2U : 0U);
+}
+
+std::size_t change_size(const Pen& from, const Pen& to, bool colours) {
+    std::size_t size = 0;
+    auto add = [&size](std::size_t digits) { size += (size == 0 ? 0 : 1) + digits; };
+    if (colours && to.fg != from.fg) add(2);
+    if (colours && to.bg != from.bg) add(to.bg < 8 ? 2 : 3);
+    if (to.bold != from.bold) add(to.bold ? 1 : 2);
+    if (to.blink != from.blink) add(to.blink ? 1 : 2);
+    if (to.reverse != from.reverse) add(to.reverse ? 1 : 2);
+    return size;
 }
 
 }  // namespace
 
 void append_sgr(const Pen* from, const Pen& to, std::string& out, bool colours) {
-    const SgrCodes codes = sgr_codes(from, to, colours);
+    // The shorter of a reset and the changes alone; nothing when nothing changes.
+    const bool reset = from == nullptr || reset_size(to, colours) < change_size(*from, to, colours);
+    const SgrCodes codes = reset ? reset_codes(to, colours) : change_codes(*from, to, colours);
     if (codes.count == 0) return;
     out += "\x1b[";
     for (std::size_t i = 0; i < codes.count; ++i) {
@@ -104,8 +111,10 @@ void append_sgr(const Pen* from, const Pen& to, std::string& out, bool colours) 
 }
 
 std::size_t sgr_size(const Pen* from, const Pen& to, bool colours) {
-    const SgrCodes codes = sgr_codes(from, to, colours);
-    return codes.count == 0 ? 0 : 3 + codes.text_size();
+    const std::size_t reset = reset_size(to, colours);
+    const std::size_t codes =
+        from == nullptr ? reset : std::min(change_size(*from, to, colours), reset);
+    return codes == 0 ? 0 : 3 + codes;
 }
 
 void append_utf8(char32_t cp, std::string& out) {
