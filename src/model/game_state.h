@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 namespace qolt {
@@ -105,6 +106,10 @@ public:
 
     T& operator()(int x, int y) { return cells_[offset(x, y)]; }
     const T& operator()(int x, int y) const { return cells_[offset(x, y)]; }
+    // Row y's cells from x = 0 to last_x, checked once for the whole row.
+    std::span<const T> row(int y) const {
+        return std::span<const T>(&cells_[offset(0, y)], static_cast<std::size_t>(last_x_ + 1));
+    }
 
 private:
     std::size_t offset(int x, int y) const {

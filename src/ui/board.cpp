@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstddef>
+#include <span>
 
 #include "text/palette.h"
 #include "ui/board_cells.h"
@@ -50,13 +52,13 @@ void Game::count_flags() {
         static_cast<int>(std::min(state.board_width, static_cast<float>(shown_grid.last_x())));
     const int last_y =
         static_cast<int>(std::min(state.board_height, static_cast<float>(shown_grid.last_y())));
-    int flags = 0;
+    std::ptrdiff_t flags = 0;
     for (int y = 1; y <= last_y; ++y) {
-        for (int x = 1; x <= last_x; ++x) {
-            if (shown_grid(x, y) == GLYPH_FLAG) ++flags;
-        }
+        const std::span<const char> row =
+            shown_grid.row(y).subspan(1, static_cast<std::size_t>(last_x));
+        flags += std::count(row.begin(), row.end(), GLYPH_FLAG);
     }
-    console.status().flags = flags;
+    console.status().flags = static_cast<int>(flags);
 }
 
 }  // namespace qolt

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/game_test_support.h"
@@ -134,6 +135,30 @@ TEST(WholeRun, BoardOneChosenDuringTheTitleAndWonByFlaggingEveryMine) {
     EXPECT_GE(grey_title, 0);
     EXPECT_GT(red_title, grey_title);
     EXPECT_GT(board, red_title);
+}
+
+// What the page is told of the flags counts every flag, to the board's last row and column.
+TEST(WholeRun, TheFlagsToldCountEveryFlagToTheBoardsLastRowAndColumn) {
+    VirtualBackend backend;
+    backend.set_seconds_since_midnight(CLOCK);
+    backend.type("1", Millis{500});
+    int x = 1;
+    int y = 1;
+    std::string keys = "\r";
+    for (const auto& [to_x, to_y] : {std::pair{10, 1}, std::pair{10, 10}, std::pair{1, 10}})
+        keys += moves_to(x, y, to_x, to_y) + "\r";
+    keys += "\r";  // the last flag taken away again
+    // A key at a time, each shown before the next comes: a status is told with its frame.
+    backend.type(keys.substr(0, 1), Millis{3000});
+    for (const char key : keys.substr(1)) backend.type(std::string(1, key), Millis{50});
+    backend.type(key::plain(key::ESCAPE), Millis{50});
+    EXPECT_EQ(run_once(backend), Ending::LEFT);
+    std::vector<int> told;
+    for (const VirtualBackend::Told& t : backend.statuses)
+        if (t.status.phase == GameStatus::Phase::BOARD &&
+            (told.empty() || told.back() != t.status.flags))
+            told.push_back(t.status.flags);
+    EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 3, 4, 3}));
 }
 
 TEST(WholeRun, CustomBoardTypedInAndLostOnAMine) {
