@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "ansi/ansi_display.h"
 #include "ansi/capabilities.h"
 #include "console/console.h"
 #include "text/screen.h"
@@ -65,6 +67,16 @@ inline Screen game_first_screen() {
     } backend;
     run_once(backend);
     return backend.first.value_or(Screen{});
+}
+
+// What the display sends to take a terminal of these capabilities and this size (in UTF-8)
+// and show `screen` on it: the bytes the build keeps.
+inline std::string taking_bytes(const Screen& screen, const TerminalCaps& caps, int rows,
+                                int cols) {
+    AnsiDisplay display(true);
+    display.set_capabilities(caps);
+    display.resize(rows, cols);
+    return display.repaint(screen);
 }
 
 // The bytes that take a terminal with these capabilities and this size and show the game's

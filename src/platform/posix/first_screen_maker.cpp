@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "ansi/ansi_display.h"
 #include "platform/posix/first_screen.h"
 
 namespace {
@@ -42,10 +41,8 @@ int main(int argc, char** argv) {
     for (const TerminalCaps& caps : first_screen::repertoires()) {
         table += "    {{";
         for (const first_screen::Size size : first_screen::SIZES) {
-            AnsiDisplay display(true);
-            display.set_capabilities(caps);
-            display.resize(size.rows, size.cols);
-            const std::string bytes = display.repaint(screen);
+            const std::string bytes =
+                first_screen::taking_bytes(screen, caps, size.rows, size.cols);
             auto [at, added] = names.emplace(bytes, "SCREEN_" + std::to_string(names.size()));
             if (added) screens += "constexpr char " + at->second + "[] = " + literal(bytes) + ";\n";
             table += "std::string_view(" + at->second + ", sizeof " + at->second + " - 1), ";

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "ansi/ansi_display.h"
-
 namespace qolt::first_screen {
 namespace {
 
@@ -14,14 +12,6 @@ bool any_made() {
         for (const std::string_view bytes : sizes)
             if (!bytes.empty()) return true;
     return false;
-}
-
-// What the display sends to take a terminal of this size and show `screen` on it.
-std::string taking_bytes(const Screen& screen, const TerminalCaps& caps, int rows, int cols) {
-    AnsiDisplay display(true);
-    display.set_capabilities(caps);
-    display.resize(rows, cols);
-    return display.repaint(screen);
 }
 
 // Every size that has bytes made for it, of either repertoire, gets what the display would

@@ -304,12 +304,6 @@ void install_handlers() {
     release_held();
 }
 
-bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error) {
-    if (!prepare(termios_fd, output_fd, saved, error)) return false;
-    install_handlers();
-    return true;
-}
-
 void uninstall() {
     release_held();
     for_handled_signals([](int signal, auto /*handler*/, int /*flags*/) { uninstall_one(signal); });

@@ -11,15 +11,13 @@
 
 namespace qolt::signals {
 
-// Installs the handlers, keeping a signal ignored by whoever started us ignored; a
-// crash's handler runs on a stack of its own.
-// `termios_fd` and `saved` are what a crash restores. False with `error` set when the
-// self-pipe cannot be made.
-bool install(int termios_fd, int output_fd, const struct termios& saved, std::string& error);
-// The same in two steps: prepare() holds back every signal the handlers are for, and
+// The handlers go in in two steps: prepare() holds back every signal they are for, and
 // install_handlers() puts them in and lets the signals through. What happens between (the
 // terminal taken, the first screen sent) is never cut short by a signal with no handler;
-// a signal that comes meanwhile is handled once they are in.
+// a signal that comes meanwhile is handled once they are in. A signal ignored by whoever
+// started us stays ignored, and a crash's handler runs on a stack of its own.
+// `termios_fd` and `saved` are what a crash restores. False with `error` set when the
+// self-pipe cannot be made.
 bool prepare(int termios_fd, int output_fd, const struct termios& saved, std::string& error);
 void install_handlers();
 void uninstall();

@@ -71,7 +71,8 @@ TEST(Signals, EveryActionFoundIsGivenBack) {
     });
     std::string error;
     const struct termios saved {};
-    ASSERT_TRUE(signals::install(-1, -1, saved, error)) << error;
+    ASSERT_TRUE(signals::prepare(-1, -1, saved, error)) << error;
+    signals::install_handlers();
     EXPECT_NE(now_of(SIGUSR1).sa_handler, SIG_DFL);
     EXPECT_NE(now_of(SIGALRM).sa_handler, host_handler);
     EXPECT_EQ(now_of(SIGUSR2).sa_handler, SIG_IGN);
@@ -90,7 +91,8 @@ TEST(Signals, HandlersBeyondWhatIsKeptStayTheHosts) {
     const std::vector<Found> found = set_actions(wanted);
     std::string error;
     const struct termios saved {};
-    ASSERT_TRUE(signals::install(-1, -1, saved, error)) << error;
+    ASSERT_TRUE(signals::prepare(-1, -1, saved, error)) << error;
+    signals::install_handlers();
     int kept_by_the_host = 0;
     for (const Found& f : found) kept_by_the_host += now_of(f.signal).sa_handler == host_handler;
     // Other signals' actions may hold entries too (a sanitizer's handlers): at least those
